@@ -1,0 +1,114 @@
+#include "app/uMain.h"
+
+#include <exception>
+
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "ui/Artwork.h"
+#include "ui/uConst.h"
+
+TForm1::TForm1(const unsigned long long* seed) {
+  if (seed) {
+    GameRandom().Seed(*seed);
+  } else {
+    GameRandom().Randomize();
+  }
+  image1_ = std::make_unique<TBitmap>(MakeTitlePicture(false));
+  image2_ = std::make_unique<TBitmap>(MakeBannerPicture());
+  image3_ = std::make_unique<TBitmap>(MakeTitlePicture(true));
+  const TBitmap* title = ColourSchemeName == "ATARI" ? image3_.get() : image1_.get();
+  game_ = std::make_unique<TGame>(title, image2_.get());
+}
+
+TForm1::~TForm1() = default;
+
+template <class F>
+void TForm1::Guarded(F&& f) {
+  // An error in a handler is shown and play goes on in the state it was in.
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Platform::ShowMessage(e.what());
+  }
+}
+
+void TForm1::FormActivate() {
+  if (activated_) return;
+  activated_ = true;
+  timerEnabled_ = true;
+}
+
+void TForm1::OnTimer() {
+  if (!timerEnabled_) return;
+  if (closing_) {
+    timerEnabled_ = false;
+    return;
+  }
+  if (!game_) return;
+  bool keepGoing = true;
+  Guarded([&] { keepGoing = game_->Tick(); });
+  if (keepGoing) {
+    invalidated_ = true;
+  } else {
+    timerEnabled_ = false;
+    closeRequested_ = true;  // the window closes itself
+  }
+}
+
+bool TForm1::HookMessage(const TMsg& msg) {
+  if (!game_) return false;
+  bool handled = false;
+  switch (msg.message) {
+    case WM_USER_START_DEMO:
+      Guarded([&] { game_->StartDemo(); });
+      handled = true;
+      break;
+    case WM_USER_QUIT:
+      Platform::Terminate();
+      break;
+    case WM_KEYDOWN:
+      handled = true;
+      switch (msg.wParam) {
+        case VK_RETURN:
+        case VK_SPACE: Guarded([&] { game_->Confirm(); }); break;
+        case VK_ESCAPE: Guarded([&] { game_->Cancel(); }); break;
+        case VK_LEFT: Guarded([&] { game_->ArrowLeft(); }); break;
+        case VK_UP: Guarded([&] { game_->ArrowUp(); }); break;
+        case VK_RIGHT: Guarded([&] { game_->ArrowRight(); }); break;
+        case VK_DOWN: Guarded([&] { game_->ArrowDown(); }); break;
+        case VK_F8: break;
+        case VK_F9: Guarded([&] { game_->ToggleSound(); }); break;
+        case VK_F11: Guarded([&] { game_->VolumeDown(); }); break;
+        case VK_F12: Guarded([&] { game_->VolumeUp(); }); break;
+        default: handled = false; break;
+      }
+      break;
+    default:
+      break;
+  }
+  if (handled) invalidated_ = true;
+  return handled;
+}
+
+void TForm1::FormKeyPress(char key, bool shift) {
+  if (game_) Guarded([&] { game_->KeyPress(key, shift); });
+}
+
+void TForm1::FormPaint(TCanvas& canvas) {
+  canvas.Clear(0);  // the window's black background
+  if (game_) Guarded([&] { game_->Paint(10, 10, canvas); });
+}
+
+void TForm1::FormCloseQuery() {
+  timerEnabled_ = false;
+  closing_ = true;
+}
+
+void TForm1::DispatchPostedMessages() {
+  // A handler may post again; keep going until the queue is empty.
+  for (int guard = 0; guard < 100; ++guard) {
+    auto messages = Platform::TakeAppMessages();
+    if (messages.empty()) return;
+    for (int m : messages) HookMessage(TMsg{m, 0});
+  }
+}

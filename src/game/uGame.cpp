@@ -1,0 +1,608 @@
+#include "game/uGame.h"
+
+#include <cstdio>
+
+#include "maps/MapRegistry.h"
+#include "objects/Airplane.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "radar/Clock.h"
+#include "radar/Errors.h"
+#include "radar/Radar.h"
+#include "replay/uReplay.h"
+#include "ui/uConst.h"
+
+namespace {
+
+std::string Format(const char* fmt, int value) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, fmt, value);
+  return buf;
+}
+
+// Which states may be entered from which.
+bool TransitionAllowed(int from, int to) {
+  switch (to) {
+    case gsTitle: return from == gsDemoFromTitle;
+    case gsDemoFromTitle: return from == gsTitle;
+    case gsDemoFromMenu: return from == gsMainMenu;
+    case gsMainMenu:
+      return from == gsTitle || from == gsDemoFromTitle || from == gsDemoFromMenu || from == gsJobOffers ||
+             from == gsPause || from == gsEvaluation || from == gsDiskReplay;
+    case gsJobOffers: return from == gsMainMenu || from == gsEvaluation;
+    case gsShift: return from == gsJobOffers || from == gsPause;
+    case gsPause: return from == gsShift;
+    case gsExit: return from == gsMainMenu;
+    case gsShiftEnd: return from == gsShift;
+    case gsEvaluation: return from == gsShiftEnd || from == gsInstantReplay;
+    case gsInstantReplay: return from == gsEvaluation;
+    case gsDiskReplay: return from == gsMainMenu;
+    default: return false;
+  }
+}
+
+struct TLevel {
+  const char* name;
+  int intervalMin, intervalMax, shiftLength, startTime;
+};
+const TLevel kLevels[] = {
+    {"Trainee", 60, 120, 6000, 66000},     {"Graveyard", 40, 100, 6000, 174000},
+    {"Afternoon", 30, 60, 9000, 495000},   {"Morning", 20, 40, 9000, 315000},
+    {"Prime Time", 15, 30, 9000, 639000},
+};
+
+const char* const kOffers[7][5] = {
+    {"Atlanta            - Trainee", "Dallas - Ft. Worth - Trainee"},
+    {"Atlanta            - Graveyard", "Dallas - Ft. Worth - Graveyard", "Denver             - Trainee  ",
+     "Washington D.C.    - Trainee  "},
+    {"Atlanta            - Afternoon", "Dallas - Ft. Worth - Afternoon", "Denver             - Graveyard",
+     "Washington D.C.    - Graveyard", "New York           - Trainee  "},
+    {"Atlanta            - Morning  ", "Dallas - Ft. Worth - Morning  ", "Denver             - Afternoon",
+     "Washington D.C.    - Afternoon", "New York           - Graveyard"},
+    {"Atlanta            - Prime Time", "Dallas - Ft. Worth - Prime Time", "Denver             - Morning   ",
+     "Washington D.C.    - Morning   ", "New York           - Afternoon "},
+    {"Denver             - Prime Time", "Washington D.C.    - Prime Time", "New York           - Morning   "},
+    {"New York           - Prime Time"},
+};
+
+}  // namespace
+
+TGame::TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture)
+    : TRoot(nullptr), titlePicture_(titlePicture), bannerPicture_(bannerPicture) {
+  mixer_ = CreateDefaultMixer();
+  mixer_->SetVolume(20);
+  picture_.SetSize(PictureRect.Right, PictureRect.Bottom);
+}
+
+TGame::~TGame() = default;
+
+void TGame::SetState(int newState) {
+  if (newState < 0 || newState > 11 || !TransitionAllowed(state_, newState)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Invalid transition %d to %d", int(state_), newState);
+    throw EGameError(buf);
+  }
+  if (newState == gsJobOffers && state_ == gsMainMenu) {
+    CareerTotal = 0;
+    Salary = -1;
+    Rating = std::int32_t(JobGrade);
+    MenuCursor = 0;
+  }
+  const bool evaluate = newState == gsShiftEnd;
+  state_ = std::uint8_t(newState);
+  if (evaluate) Evaluate();
+}
+
+bool TGame::Tick() {
+  switch (state_) {
+    case gsTitle:
+    case gsMainMenu:
+      if (++DemoIdle > 600) {
+        DemoIdle = 0;
+        Platform::PostAppMessage(WM_USER_START_DEMO);
+      }
+      break;
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+      if (!ReplayTick()) SetState(state_ == gsDemoFromTitle ? gsTitle : gsMainMenu);
+      break;
+    case gsShift:
+      ShiftTick();
+      break;
+    case gsInstantReplay:
+    case gsDiskReplay:
+      if (!ReplayTick()) Cancel();
+      break;
+    case gsExit:
+      return false;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool TGame::ReplayTick() {
+  if (!radar_) return true;
+  radar_->Tick();
+  return LogForm().ReplayStep(radar_.get(), radar_->TicksPlayed);
+}
+
+void TGame::ShiftTick() {
+  if (!radar_) return;
+  radar_->Tick();
+  if (radar_->TicksPlayed > ShiftLength) {
+    LogForm().LogEnd(radar_->TicksPlayed);
+    SetState(gsShiftEnd);
+    return;
+  }
+  if (radar_->AirplaneCount < MaxAirplanes) {
+    if (SpawnGuard) {
+      Platform::ShowMessage("doh");
+      return;
+    }
+    SpawnGuard = true;
+    ScheduleTime += (GameRandom().Random(SpawnIntervalMax - SpawnIntervalMin) + SpawnIntervalMin) * 10;
+    TAirplane* a = radar_->SpawnRandomAirplane(ScheduleTime);
+    if (a) LogForm().LogSpawn(radar_->TicksPlayed, *a);
+    SpawnGuard = false;
+  }
+}
+
+void TGame::Evaluate() {
+  const TRadar* r = radar_.get();
+  if (!r) return;
+  Crashes = r->FuelCrashes + r->MountainCrashes + r->WeatherLosses + r->Collisions;
+  BadExits = r->BadDestExits + r->BadAltExits + r->BadFuelExits;
+  ConflictMinutes = r->ConflictTicks / 60;
+  DelayMinutes = (r->LateDepartureTicks + r->ReroutingTicks + r->LateArrivalTicks) / 60;
+  FlightCompletions = r->Landings + r->HandOffs;
+  GameOver = Crashes > 0;
+  Bonus = 0;
+  Promoted = !GameOver && DelayMinutes < 5 && ConflictMinutes < 5;
+  CareerTotal += Bonus + Salary / 10;
+  if (Promoted) ++Rating;
+}
+
+// ---- keys ----
+
+void TGame::KeyPress(char key, bool shift) {
+  if (state_ == gsMainMenu) {
+    const char k = (key >= 'a' && key <= 'z') ? char(key - 'a' + 'A') : key;
+    if (k >= '1' && k <= '5') {
+      JobGrade = std::uint32_t(6 + (k - '0'));
+      SetState(gsJobOffers);
+    } else if (k == 'R') {
+      ReplayFromDisk();
+    } else if (k == 'D') {
+      StartDemo();
+    } else if (k == 'L') {
+      LoadCareer();
+    } else if (k == '+' || k == '=') {
+      VolumeUp();
+    } else if (k == '-') {
+      VolumeDown();
+    } else if (k == 'S') {
+      ToggleSound();
+    } else if (k == 'X') {
+      SetState(gsExit);
+    }
+    return;
+  }
+  if (state_ != gsShift || !radar_) return;
+  if (key == '+' || key == '=') {
+    VolumeUp();
+  } else if (key == '-') {
+    VolumeDown();
+  } else if ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z')) {
+    if (shift) {
+      if (radar_->RequestReport(key)) LogForm().LogSay(radar_->TicksPlayed, key);
+    } else {
+      radar_->SelectAirplane(key);
+      LogForm().LogSelect(radar_->TicksPlayed, key);
+    }
+  }
+}
+
+void TGame::Confirm() {
+  switch (state_) {
+    case gsTitle:
+      SetState(gsMainMenu);
+      break;
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+      SetState(gsMainMenu);
+      break;
+    case gsJobOffers:
+      StartShift();
+      SetState(gsShift);
+      break;
+    case gsShift:
+      if (radar_ && radar_->Issue()) LogForm().LogIssue(radar_->TicksPlayed);
+      break;
+    case gsPause:
+      SetState(MenuCursor == 0 ? gsShift : gsMainMenu);
+      break;
+    case gsShiftEnd:
+      SetState(gsEvaluation);
+      break;
+    case gsEvaluation: {
+      if (MenuLines.empty()) break;
+      const std::string line = MenuLines[size_t(std::max(0, std::min<int>(MenuCursor, int(MenuLines.size()) - 1)))];
+      const char option = line.empty() ? 0 : line[0];
+      if (!GameOver) {
+        switch (option) {
+          case '1': SetState(gsJobOffers); break;
+          case '2': SaveCareer(); break;
+          case '3': PrepareReplay(); SetState(gsInstantReplay); break;
+          case '4': SaveReplay(); break;
+          case '5': SetState(gsMainMenu); break;
+        }
+      } else {
+        switch (option) {
+          case '1': SetState(gsMainMenu); break;
+          case '2': PrepareReplay(); SetState(gsInstantReplay); break;
+          case '3': SaveReplay(); break;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TGame::Cancel() {
+  switch (state_) {
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+    case gsJobOffers:
+    case gsDiskReplay:
+      SetState(gsMainMenu);
+      break;
+    case gsShift:
+      if (!radar_) break;
+      if (radar_->Deselect()) {
+        LogForm().LogCancel(radar_->TicksPlayed);
+      } else {
+        MenuCursor = 0;
+        SetState(gsPause);
+      }
+      break;
+    case gsPause:
+      SetState(gsShift);
+      break;
+    case gsInstantReplay:
+      SetState(gsEvaluation);
+      break;
+    default:
+      break;
+  }
+}
+
+void TGame::ArrowUp() {
+  switch (state_) {
+    case gsJobOffers:
+    case gsPause:
+    case gsEvaluation:
+      --MenuCursor;
+      break;
+    case gsShift:
+      if (radar_ && radar_->KeyUp()) LogForm().LogUp(radar_->TicksPlayed);
+      break;
+    default:
+      break;
+  }
+}
+
+void TGame::ArrowDown() {
+  switch (state_) {
+    case gsJobOffers:
+    case gsPause:
+    case gsEvaluation:
+      ++MenuCursor;
+      break;
+    case gsShift:
+      if (radar_ && radar_->KeyDown()) LogForm().LogDown(radar_->TicksPlayed);
+      break;
+    default:
+      break;
+  }
+}
+
+void TGame::ArrowLeft() {
+  if (state_ == gsShift && radar_ && radar_->KeyLeft()) LogForm().LogLeft(radar_->TicksPlayed);
+}
+
+void TGame::ArrowRight() {
+  if (state_ == gsShift && radar_ && radar_->KeyRight()) LogForm().LogRight(radar_->TicksPlayed);
+}
+
+// ---- sound and volume ----
+
+void TGame::VolumeUp() {
+  const int v = mixer_->GetVolume();
+  if (v >= 100) return;
+  mixer_->SetVolume(v + 1);
+  if (radar_) radar_->SetMessage(Format("** volume %2d%% **", mixer_->GetVolume()));
+}
+
+void TGame::VolumeDown() {
+  const int v = mixer_->GetVolume();
+  if (v <= 0) return;
+  mixer_->SetVolume(v - 1);
+  if (radar_) radar_->SetMessage(Format("** volume %2d%% **", mixer_->GetVolume()));
+}
+
+void TGame::ToggleSound() {
+  mixer_->SetMute(!mixer_->GetMute());
+  if (radar_) radar_->SetMessage(mixer_->GetMute() ? "** SOUND OFF **" : "** SOUND ON **");
+}
+
+// ---- shift, demo and replay lifecycle ----
+
+void TGame::StartShift() {
+  const std::string line =
+      MenuLines.empty() ? std::string()
+                        : MenuLines[size_t(std::max(0, std::min<int>(MenuCursor, int(MenuLines.size()) - 1)))];
+  radar_.reset();
+  static const char* const kMapOrder[] = {"Atlanta", "Denver", "Dallas", "Washington", "New York", "London"};
+  const char* mapName = nullptr;
+  for (const char* m : kMapOrder)
+    if (line.find(m) != std::string::npos) {
+      mapName = m;
+      break;
+    }
+  if (!mapName) throw EGameError("No map name found in:" + line);
+  const TLevel* level = nullptr;
+  for (const TLevel& l : kLevels)
+    if (line.find(l.name) != std::string::npos) {
+      level = &l;
+      break;
+    }
+  if (!level) throw EGameError("No sub skill level found in:" + line);
+  SpawnIntervalMin = level->intervalMin;
+  SpawnIntervalMax = level->intervalMax;
+  ShiftLength = level->shiftLength;
+  radar_ = CreateMapByName(mapName);
+  if (!radar_) throw EGameError(std::string("No map name found in:") + line);
+  radar_->StartTimeOfDay = level->startTime;
+
+  int opening = 4, stormChance = 0;
+  switch (JobGrade) {
+    case 9: opening = 5; break;
+    case 10: opening = 5; stormChance = 10; break;
+    case 11: opening = 6; stormChance = 30; break;
+    case 12: opening = 6; stormChance = 35; break;
+    case 13: opening = 7; stormChance = 40; break;
+    default: break;
+  }
+  LogForm().LogStart(radar_->MapName, level->startTime);
+  if (GameRandom().Random(100) < stormChance) {
+    radar_->SpawnWeather();
+    if (radar_->Storm) LogForm().LogWeather(*radar_->Storm);
+  }
+  for (int i = 0; i < opening; ++i) {
+    TAirplane* a = radar_->SpawnRandomAirplane(0);
+    if (a) LogForm().LogSpawn(0, *a);
+  }
+  ScheduleTime = 0;
+}
+
+void TGame::StartDemo() {
+  if (state_ == gsTitle) {
+    SetState(gsDemoFromTitle);
+  } else if (state_ == gsMainMenu) {
+    SetState(gsDemoFromMenu);
+  }
+  LogForm().Memo = LogForm().Memo2;
+  PrepareReplay();
+}
+
+void TGame::PrepareReplay() {
+  radar_.reset();
+  LogForm().ReplayStep(nullptr, 0);
+  radar_ = CreateMapByName(LogForm().LogMapName);
+  if (radar_) {
+    radar_->StartTimeOfDay = LogForm().LogStartTime;
+    LogForm().ReplayStep(radar_.get(), 0);
+  }
+}
+
+void TGame::ReplayFromDisk() {
+  const auto file = Platform::OpenFileDialog(Platform::ProgramFolder() + "/Replays");
+  if (!file) return;
+  LogForm().Memo = StringList::LoadFromFile(*file);
+  PrepareReplay();
+  SetState(gsDiskReplay);
+}
+
+void TGame::SaveReplay() { LogForm().SaveReplay(); }
+
+// ---- painting ----
+
+void TGame::Paint(int x, int y, TCanvas& canvas) {
+  switch (state_) {
+    case gsTitle:
+      DrawTitle(x, y, canvas);
+      return;
+    case gsMainMenu: DrawMainMenu(); break;
+    case gsJobOffers: DrawJobOffers(); break;
+    case gsPause: DrawPause(); break;
+    case gsShiftEnd: DrawShiftEnd(); break;
+    case gsEvaluation: DrawEvaluation(); break;
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+    case gsShift:
+    case gsInstantReplay:
+    case gsDiskReplay:
+      if (radar_) radar_->Draw(x, y, canvas);
+      return;
+    default:
+      return;
+  }
+  canvas.Draw(x, y, picture_);
+}
+
+void TGame::DrawTitle(int x, int y, TCanvas& canvas) {
+  if (titlePicture_) canvas.Draw(x - 5, y + 20, *titlePicture_);
+  DrawSmallText(canvas, 10, 460, "Tarmivo for Linux by its own crew", 0xAA00);
+  DrawSmallText(canvas, 10, 490, "Tested by the night shift", 0xAA00);
+  DrawSmallText(canvas, 10, 510, "Beta 0.1 - see the README for updates", 0xFF00);
+  DrawSmallText(canvas, 10, 540, "(C) 2026 the Tarmivo authors", 0xAA00);
+}
+
+void TGame::BeginMenuScreen(TColor background) {
+  picture_.FillRect(PictureRect, background);
+  const int w = picture_.Width(), h = picture_.Height();
+  picture_.FillRect(0, 0, w, 1, 0);
+  picture_.FillRect(0, h - 1, w, h, 0);
+  picture_.FillRect(0, 0, 1, h, 0);
+  picture_.FillRect(w - 1, 0, w, h, 0);
+  if (bannerPicture_ && !bannerPicture_->Empty())
+    picture_.DrawTransparent(30, 10, *bannerPicture_, bannerPicture_->GetPixel(0, bannerPicture_->Height() - 1));
+}
+
+void TGame::DrawSelectableList(int top) {
+  if (MenuCursor < 0) MenuCursor = 0;
+  if (MenuCursor > int(MenuLines.size()) - 1) MenuCursor = int(MenuLines.size()) - 1;
+  for (size_t i = 0; i < MenuLines.size(); ++i) {
+    const int y = top + 20 * int(i);
+    if (int(i) == MenuCursor) DrawSmallTextCentred(picture_, 0, y, "-> " + MenuLines[i] + " <-", 0xFFFFFF);
+    DrawSmallTextCentred(picture_, 0, y, MenuLines[i], 0);
+  }
+}
+
+void TGame::DrawMainMenu() {
+  BeginMenuScreen(MainMenuBackground);
+  DrawBigTextCentred(picture_, 0, 100, "Options", 0xFFFFFF, true);
+  char volume[16];
+  std::snprintf(volume, sizeof volume, "%d%%", mixer_->GetVolume());
+  char volumeLine[64];
+  std::snprintf(volumeLine, sizeof volumeLine, "+-   volume %-4.4s         ", volume);
+  char soundLine[64];
+  std::snprintf(soundLine, sizeof soundLine, " S    sound %3s            ", mixer_->GetMute() ? "off" : "on ");
+  const std::string lines[9] = {"1-5   skill level          ",
+                                " R    replay from disk     ",
+                                " D    play demo            ",
+                                " L    load career from disk",
+                                "",
+                                volumeLine,
+                                soundLine,
+                                "",
+                                " X    exit                 "};
+  for (int i = 0; i < 9; ++i) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, lines[i], 0);
+}
+
+void TGame::DrawJobOffers() {
+  BeginMenuScreen(MainMenuBackground);
+  Salary = (Rating - 5) * 6000;
+  JobGrade = std::uint32_t(Rating > 13 ? 13 : Rating);
+  MenuLines.clear();
+  if (JobGrade >= 7 && JobGrade <= 13)
+    for (const char* offer : kOffers[JobGrade - 7])
+      if (offer) MenuLines.push_back(offer);
+  DrawBigTextCentred(picture_, 0, 100, "Rating", 0xFFFFFF, false);
+  DrawSmallTextCentred(picture_, 0, 120, Format("GS %d", Rating), 0);
+  DrawBigTextCentred(picture_, 0, 150, "Salary", 0xFFFFFF, false);
+  DrawSmallTextCentred(picture_, 0, 170, "$" + std::to_string(Salary), 0);
+  DrawBigTextCentred(picture_, 0, 200, "Job offers:", 0xFFFFFF, true);
+  DrawSelectableList(240);
+  DrawSmallTextCentred(picture_, 0, 260 + 20 * int(MenuLines.size()), "         your choice ?         ", 0);
+}
+
+void TGame::DrawPause() {
+  BeginMenuScreen(ScoreBackground);
+  DrawStatistics();
+  MenuLines = {"back to game", "abort game  "};
+  DrawSelectableList(500);
+}
+
+void TGame::DrawShiftEnd() {
+  BeginMenuScreen(ScoreBackground);
+  DrawStatistics();
+  MenuLines = {"continue"};
+  DrawSelectableList(500);
+}
+
+void TGame::DrawStatistics() {
+  if (!radar_) return;
+  const TRadar& r = *radar_;
+  struct Row {
+    const char* label;
+    bool time;
+    std::int32_t value;
+    TColor colour;
+  };
+  const std::int32_t delay = r.LateArrivalTicks + r.LateDepartureTicks + r.ReroutingTicks;
+  const Row rows[18] = {
+      {"          Total time played: ", true, r.TicksPlayed, ScoreHigh},
+      {"        Total conflict time: ", true, r.ConflictTicks, ScoreHigh},
+      {"              Late arrivals: ", true, r.LateArrivalTicks, ScoreLow},
+      {"            Late departures: ", true, r.LateDepartureTicks, ScoreLow},
+      {"                  Rerouting: ", true, r.ReroutingTicks, ScoreLow},
+      {"                Total delay: ", true, delay, ScoreHigh},
+      {"            Bad dest. exits: ", false, r.BadDestExits, ScoreLow},
+      {"             Bad alt. exits: ", false, r.BadAltExits, ScoreLow},
+      {"      Bad fuel status exits: ", false, r.BadFuelExits, ScoreLow},
+      {"            Total bad exits: ", false, r.BadDestExits + r.BadAltExits + r.BadFuelExits, ScoreHigh},
+      {"      Crashed into mountain: ", false, r.MountainCrashes, ScoreLow},
+      {"Crashed due To lack of fuel: ", false, r.FuelCrashes, ScoreLow},
+      {"                   Collided: ", false, r.Collisions, ScoreLow},
+      {"        Lost in bad weather: ", false, r.WeatherLosses, ScoreLow},
+      {"Total number of planes lost: ", false, r.MountainCrashes + r.FuelCrashes + r.Collisions + r.WeatherLosses,
+       ScoreHigh},
+      {"        Number of airplanes: ", false, r.AirplanesEntered, ScoreHigh},
+      {"        Number of landings : ", false, r.Landings, ScoreHigh},
+      {"        Number of hand offs: ", false, r.HandOffs, ScoreHigh},
+  };
+  for (int k = 0; k < 18; ++k) {
+    const Row& row = rows[k];
+    const std::string value = row.time ? FormatClock(row.value) : std::to_string(row.value);
+    DrawSmallText(picture_, 10, 120 + 20 * k, std::string(row.label) + value, row.colour);
+  }
+}
+
+void TGame::DrawEvaluation() {
+  BeginMenuScreen(ScoreBackground);
+  DrawBigTextCentred(picture_, 0, 100, "Evaluation", 0xFFFFFF, true);
+  int y = 130;
+  const struct {
+    const char* fmt;
+    int value;
+  } results[5] = {{"%d crash(es)", Crashes},
+                  {"%d bad exit(s)", BadExits},
+                  {"%d minute(s) conflict", ConflictMinutes},
+                  {"%d minute(s) flight delays", DelayMinutes},
+                  {"%d flight completions", FlightCompletions}};
+  for (const auto& r : results)
+    if (r.value > 0) {
+      DrawSmallTextCentred(picture_, 0, y, Format(r.fmt, r.value), 0);
+      y += 30;
+    }
+  char buf[128];
+  if (!GameOver) {
+    y += 20;
+    if (Promoted) DrawSmallTextCentred(picture_, 0, y, Format("you've been promoted to GS %d !", Rating), Yellow);
+    y += 30;
+    std::snprintf(buf, sizeof buf, "salary: $%d  bonus: $%d", Salary / 10, Bonus);
+    DrawSmallTextCentred(picture_, 0, y, buf, 0);
+    y += 30;
+    DrawSmallTextCentred(picture_, 0, y, Format("career total: $%d", CareerTotal), 0);
+    y += 30;
+    DrawBigTextCentred(picture_, 0, y, "Options", 0xFFFFFF, true);
+    y += 30;
+    MenuLines = {"1) continue career    ", "2) save career        ", "3) instant replay     ",
+                 "4) save replay        ", "5) restart entire game"};
+  } else {
+    y += 20;
+    DrawSmallTextCentred(picture_, 0, y, "game over, try again !", Yellow);
+    y += 30;
+    std::snprintf(buf, sizeof buf, "final rank: GS %d  career total: $%d", Rating, CareerTotal);
+    DrawSmallTextCentred(picture_, 0, y, buf, 0);
+    y += 30;
+    DrawBigTextCentred(picture_, 0, y, "Options", 0xFFFFFF, true);
+    y += 30;
+    MenuLines = {"1) new game      ", "2) instant replay", "3) save replay   "};
+  }
+  DrawSelectableList(y);
+}

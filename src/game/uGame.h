@@ -1,0 +1,107 @@
+#pragma once
+// The game as the window sees it: the state machine, its screens, the career and the
+// lifecycle of shifts, the demo and replays.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/AudioMixer.h"
+#include "platform/Bitmap.h"
+#include "platform/StringList.h"
+#include "radar/Root.h"
+
+enum TGameState : std::uint8_t {
+  gsTitle = 0,
+  gsDemoFromTitle = 1,
+  gsDemoFromMenu = 2,
+  gsMainMenu = 3,
+  gsJobOffers = 4,
+  gsShift = 5,
+  gsPause = 6,
+  gsExit = 7,
+  gsShiftEnd = 8,
+  gsEvaluation = 9,
+  gsInstantReplay = 10,
+  gsDiskReplay = 11,
+};
+
+class TGame : public TRoot {
+ public:
+  // The pictures belong to the window; the game only draws them.
+  TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture);
+  ~TGame() override;
+
+  bool Tick();
+  void Paint(int x, int y, TCanvas& canvas);
+  void KeyPress(char key, bool shift = false);
+  void Confirm();
+  void Cancel();
+  void ArrowUp();
+  void ArrowDown();
+  void ArrowLeft();
+  void ArrowRight();
+  void ToggleSound();
+  void VolumeDown();
+  void VolumeUp();
+  void StartDemo();
+  void PrepareReplay();
+  void StartShift();
+  void ReplayFromDisk();
+  void LoadCareer() {}
+  void SaveCareer() {}
+  void SaveReplay();
+  // The only way the state changes; raises "Invalid transition %d to %d".
+  void SetState(int newState);
+
+  std::uint8_t State() const { return state_; }
+  TRadar* GetRadar() const { return radar_.get(); }
+  TAudioMixer& Mixer() { return *mixer_; }
+  const TBitmap& Picture() const { return picture_; }
+
+  // Fields, in the order the game keeps them.
+  bool SpawnGuard = false;
+  std::int32_t Crashes = 0;
+  std::int32_t BadExits = 0;
+  std::int32_t ConflictMinutes = 0;
+  std::int32_t DelayMinutes = 0;
+  std::int32_t FlightCompletions = 0;
+  bool GameOver = false;
+  bool Promoted = false;
+  std::int32_t Bonus = 0;
+  std::int32_t Salary = -1;
+  std::int32_t CareerTotal = 0;
+  std::int32_t Rating = 0;
+  TStringList MenuLines;
+  std::int32_t MenuCursor = 0;
+  std::uint32_t JobGrade = 0;
+  std::int32_t SpawnIntervalMin = 0;
+  std::int32_t SpawnIntervalMax = 0;
+  std::int32_t ScheduleTime = 0;
+  std::int32_t ShiftLength = 0;
+  std::int32_t DemoIdle = 0;
+  static constexpr TRect PictureRect{0, 0, 630, 540};
+
+ private:
+  void ShiftTick();
+  // Returns false once the log is exhausted.
+  bool ReplayTick();
+  void Evaluate();
+  void ShiftKey(int which);
+  void DrawTitle(int x, int y, TCanvas& canvas);
+  void BeginMenuScreen(TColor background);
+  void DrawSelectableList(int top);
+  void DrawMainMenu();
+  void DrawJobOffers();
+  void DrawPause();
+  void DrawShiftEnd();
+  void DrawEvaluation();
+  void DrawStatistics();
+
+  std::uint8_t state_ = gsTitle;
+  TBitmap picture_;
+  const TBitmap* titlePicture_;
+  const TBitmap* bannerPicture_;
+  std::unique_ptr<TAudioMixer> mixer_;
+  std::unique_ptr<TRadar> radar_;
+};

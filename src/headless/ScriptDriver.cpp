@@ -1,0 +1,213 @@
+#include "headless/ScriptDriver.h"
+
+#include <deque>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "app/uMain.h"
+#include "platform/Json.h"
+#include "platform/Platform.h"
+#include "platform/Png.h"
+#include "platform/Random.h"
+#include "replay/uReplay.h"
+
+namespace {
+
+struct TBadLine {
+  std::string reason;
+};
+
+bool ParseInt(const std::string& s, long long& out) {
+  if (s.empty() || s.size() > 18) return false;
+  size_t i = 0;
+  if (s[0] == '-') i = 1;
+  if (i == s.size()) return false;
+  for (size_t k = i; k < s.size(); ++k)
+    if (s[k] < '0' || s[k] > '9') return false;
+  out = std::stoll(s);
+  return true;
+}
+
+class TDriver {
+ public:
+  TDriver(std::ostream& out, const THeadlessOptions& options) : out_(out) {
+    Platform::ResetTerminated();
+    Platform::TakeAppMessages();
+    Platform::SetMessageHandler([this](const std::string& text) {
+      messages_.push_back(text);
+      err_ << "tarmivo: message: " << text << "\n";
+    });
+    Platform::SetFileDialogHandler([this](const std::string&) -> std::optional<std::string> {
+      if (dialogAnswers_.empty()) return std::nullopt;
+      auto a = dialogAnswers_.front();
+      dialogAnswers_.pop_front();
+      return a;
+    });
+    const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
+    form_ = std::make_unique<TForm1>(seed);
+    LogForm();  // created after the window, as at start-up
+    canvas_.SetSize(TForm1::ClientWidth, TForm1::ClientHeight);
+    // The window is shown at once; the timer starts with the first activation.
+    form_->FormActivate();
+    Paint();
+  }
+
+  ~TDriver() {
+    Platform::SetMessageHandler(nullptr);
+    Platform::SetFileDialogHandler(nullptr);
+  }
+
+  std::ostringstream& ErrBuffer() { return err_; }
+
+  // Returns true when the program has ended.
+  bool Execute(const std::string& line) {
+    std::istringstream ss(line);
+    std::string cmd;
+    ss >> cmd;
+    std::vector<std::string> args;
+    for (std::string a; ss >> a;) args.push_back(a);
+    if (cmd == "seed") {
+      long long n;
+      if (args.size() != 1 || !ParseInt(args[0], n) || n < 0) throw TBadLine{"seed needs one non-negative number"};
+      GameRandom().Seed((unsigned long long)n);
+    } else if (cmd == "tick") {
+      long long n = 1;
+      if (args.size() > 1 || (args.size() == 1 && (!ParseInt(args[0], n) || n < 0)))
+        throw TBadLine{"tick takes one non-negative count"};
+      for (long long i = 0; i < n; ++i)
+        if (TickOnce()) return true;
+    } else if (cmd == "key") {
+      if (args.size() != 1) throw TBadLine{"key needs a name"};
+      const int vk = KeyCode(args[0]);
+      if (!vk) throw TBadLine{"unknown key '" + args[0] + "'"};
+      form_->HookMessage(TMsg{WM_KEYDOWN, vk});
+      return AfterEvent();
+    } else if (cmd == "char") {
+      // The character is taken from the raw line so that any printable one works.
+      const size_t p = line.find("char") + 4;
+      size_t q = line.find_first_not_of(" \t", p);
+      if (q == std::string::npos) throw TBadLine{"char needs a character"};
+      const char c = line[q];
+      std::string rest = line.substr(q + 1);
+      const size_t r = rest.find_first_not_of(" \t");
+      rest = r == std::string::npos ? "" : rest.substr(r);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+      if (!rest.empty() && rest != "shift") throw TBadLine{"char takes one character and an optional 'shift'"};
+      form_->FormKeyPress(c, rest == "shift");
+      return AfterEvent();
+    } else if (cmd == "message") {
+      if (args.size() != 1 || (args[0] != "demo" && args[0] != "quit"))
+        throw TBadLine{"message takes 'demo' or 'quit'"};
+      form_->HookMessage(TMsg{args[0] == "demo" ? WM_USER_START_DEMO : WM_USER_QUIT, 0});
+      return AfterEvent();
+    } else if (cmd == "dialog") {
+      if (args.empty()) throw TBadLine{"dialog takes a path or 'cancel'"};
+      if (args.size() == 1 && args[0] == "cancel") {
+        dialogAnswers_.push_back(std::nullopt);
+      } else {
+        const size_t p = line.find("dialog") + 6;
+        std::string path = line.substr(line.find_first_not_of(" \t", p));
+        while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+        dialogAnswers_.push_back(path);
+      }
+    } else if (cmd == "state") {
+      out_ << GameStateJson(*form_->Game(), messages_) << "\n";
+      messages_.clear();
+    } else if (cmd == "log") {
+      TJson j;
+      j.BeginArray();
+      for (const auto& l : LogForm().Memo) j.Value(l);
+      j.EndArray();
+      out_ << j.Str() << "\n";
+    } else if (cmd == "screenshot") {
+      if (args.empty()) throw TBadLine{"screenshot needs a file name"};
+      const size_t p = line.find("screenshot") + 10;
+      std::string path = line.substr(line.find_first_not_of(" \t", p));
+      while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+      std::string why;
+      if (!WritePng(path, canvas_, &why)) throw TBadLine{"cannot write " + path + ": " + why};
+    } else if (!ExtraCommand(cmd, args, line)) {
+      throw TBadLine{"unknown command '" + cmd + "'"};
+    }
+    out_.flush();
+    return false;
+  }
+
+ private:
+  // Commands that later parts of the game add (objects, plans, sounds, autopilot).
+  bool ExtraCommand(const std::string& cmd, const std::vector<std::string>& args, const std::string& line);
+
+  static int KeyCode(const std::string& name) {
+    static const struct {
+      const char* name;
+      int vk;
+    } keys[] = {{"enter", VK_RETURN}, {"space", VK_SPACE}, {"escape", VK_ESCAPE}, {"left", VK_LEFT},
+                {"up", VK_UP},        {"right", VK_RIGHT}, {"down", VK_DOWN},     {"f8", VK_F8},
+                {"f9", VK_F9},        {"f11", VK_F11},     {"f12", VK_F12}};
+    for (auto& k : keys)
+      if (name == k.name) return k.vk;
+    return 0;
+  }
+
+  bool TickOnce() {
+    form_->OnTimer();
+    return AfterEvent();
+  }
+
+  // Delivers posted messages, closes or repaints as the window would.
+  bool AfterEvent() {
+    form_->DispatchPostedMessages();
+    if (Platform::Terminated()) return true;
+    if (form_->CloseRequested()) {
+      form_->FormCloseQuery();
+      return true;
+    }
+    if (form_->Invalidated()) Paint();
+    return false;
+  }
+
+  void Paint() {
+    form_->FormPaint(canvas_);
+    form_->Validate();
+  }
+
+  std::ostream& out_;
+  std::ostringstream err_;
+  std::unique_ptr<TForm1> form_;
+  TCanvas canvas_;
+  std::vector<std::string> messages_;
+  std::deque<std::optional<std::string>> dialogAnswers_;
+};
+
+bool TDriver::ExtraCommand(const std::string&, const std::vector<std::string>&, const std::string&) {
+  return false;
+}
+
+}  // namespace
+
+int RunHeadless(std::istream& script, std::ostream& out, std::ostream& err, const THeadlessOptions& options) {
+  TDriver driver(out, options);
+  std::string line;
+  int lineNo = 0;
+  int status = 0;
+  while (std::getline(script, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    try {
+      const bool ended = driver.Execute(line.substr(first));
+      err << driver.ErrBuffer().str();
+      driver.ErrBuffer().str("");
+      if (ended) return 0;
+    } catch (const TBadLine& bad) {
+      err << driver.ErrBuffer().str();
+      err << "script:" << lineNo << ": " << bad.reason << "\n";
+      status = 2;
+      break;
+    }
+  }
+  err << driver.ErrBuffer().str();
+  return status;
+}

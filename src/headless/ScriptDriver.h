@@ -1,0 +1,19 @@
+#pragma once
+// The headless script driver: runs the real window logic and game with the headless
+// platform and reads commands one a line. See docs/headless.md.
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct THeadlessOptions {
+  std::optional<unsigned long long> seed;
+};
+
+// Runs the script to its end; returns the process exit status (0, or 2 for a bad
+// line, which is reported as "script:LINE: reason" on the error stream).
+int RunHeadless(std::istream& script, std::ostream& out, std::ostream& err, const THeadlessOptions& options);
+
+class TGame;
+// One line of JSON describing the game (the driver's `state` answer).
+std::string GameStateJson(const TGame& game, const std::vector<std::string>& messages);

@@ -1,0 +1,69 @@
+#pragma once
+// A small INI file: "[Section]" lines, then "Key=Value" lines. Section and key names
+// match without regard to (ASCII) case; lines end in LF or CR LF; names and values are
+// trimmed of blanks and tabs; lines starting with ';' or '#', lines without '=' and
+// key lines before the first section are ignored. A section that appears twice is one
+// section; a key that appears twice keeps its first value, as the desktop's own INI
+// functions do.
+//
+// Reading never fails: a missing or unreadable file is an empty file, and any bytes at
+// all parse into some set of sections. Writing goes to a temporary file next to the
+// target that is then renamed over it, so a crash never leaves half a file behind.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TIniFile {
+ public:
+  TIniFile() = default;
+  // Reads the file if it exists; a missing or unreadable file gives an empty one.
+  explicit TIniFile(const std::string& fileName);
+
+  const std::string& FileName() const { return fileName_; }
+
+  // Replaces the contents with the parsed text.
+  void LoadFromText(const std::string& text);
+  // The contents as a file: each section's header and its keys in the order they were
+  // first seen or written, an empty line between sections, CR LF line ends.
+  std::string ToText() const;
+
+  // True when the section holds at least one key: a bare header does not count, as
+  // with the desktop's INI files.
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+  // The value as a whole number (see ParseInteger), or def when it is missing or not one.
+  std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const;
+
+  // Sets the key's value, adding the section and the key at the end if they are new.
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+
+  // Writes ToText() to FileName(), replacing any file there. Throws std::runtime_error
+  // with the reason when the file cannot be written; the old file is then untouched.
+  void UpdateFile() const;
+  void SaveToFile(const std::string& fileName) const;
+
+  // A decimal number with an optional sign, or "$" and hexadecimal digits (any case)
+  // for up to 32 bits, which wrap into the signed range ($FFFFFFFF is -1). Blanks
+  // around it are allowed. Anything else, or a number out of range, gives false.
+  static bool ParseInteger(const std::string& text, std::int32_t& value);
+
+ private:
+  struct TEntry {
+    std::string Key;
+    std::string Value;
+  };
+  struct TSection {
+    std::string Name;
+    std::vector<TEntry> Entries;
+    std::unordered_map<std::string, size_t> Index;  // lower-case key -> entry
+  };
+
+  const TEntry* Find(const std::string& section, const std::string& key) const;
+  TSection& SectionFor(const std::string& section);
+
+  std::string fileName_;
+  std::vector<TSection> sections_;
+  std::unordered_map<std::string, size_t> index_;  // lower-case section name -> section
+};

@@ -1,0 +1,58 @@
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+std::function<void(const std::string&)> g_messageHandler;
+std::vector<int> g_messages;
+bool g_terminated = false;
+std::string g_programFolder;
+FileDialogHandler g_fileDialog;
+}  // namespace
+
+void ShowMessage(const std::string& text) {
+  if (g_messageHandler) {
+    g_messageHandler(text);
+  } else {
+    std::fprintf(stderr, "tarmivo: %s\n", text.c_str());
+  }
+}
+
+void SetMessageHandler(std::function<void(const std::string&)> handler) { g_messageHandler = std::move(handler); }
+
+void PostAppMessage(int message) { g_messages.push_back(message); }
+
+std::vector<int> TakeAppMessages() {
+  std::vector<int> out;
+  out.swap(g_messages);
+  return out;
+}
+
+void Terminate() { g_terminated = true; }
+bool Terminated() { return g_terminated; }
+void ResetTerminated() { g_terminated = false; }
+
+std::string ProgramFolder() {
+  if (!g_programFolder.empty()) return g_programFolder;
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) {
+    std::string path(buf, size_t(n));
+    const auto slash = path.rfind('/');
+    if (slash != std::string::npos) return path.substr(0, slash);
+  }
+  return ".";
+}
+
+void SetProgramFolder(const std::string& folder) { g_programFolder = folder; }
+
+std::optional<std::string> OpenFileDialog(const std::string& initialFolder) {
+  if (g_fileDialog) return g_fileDialog(initialFolder);
+  return std::nullopt;
+}
+
+void SetFileDialogHandler(FileDialogHandler handler) { g_fileDialog = std::move(handler); }
+
+}  // namespace Platform

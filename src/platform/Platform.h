@@ -1,0 +1,40 @@
+#pragma once
+// The small set of desktop services the game asks for: a message box, the
+// application's own message queue, program termination, the program's folder and a
+// file-open dialog. A backend (SDL window or headless driver) installs the handlers;
+// the defaults are safe for tests (message boxes go to standard error).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The two private messages of the application window.
+constexpr int WM_USER_START_DEMO = 1024 + 1;
+constexpr int WM_USER_QUIT = 1024 + 2;
+
+namespace Platform {
+
+// Shows a modal message box with the text (standard error when no handler is set).
+void ShowMessage(const std::string& text);
+void SetMessageHandler(std::function<void(const std::string&)> handler);
+
+// Posts a message to the application's own window; the main loop takes it after the
+// event that is being handled.
+void PostAppMessage(int message);
+std::vector<int> TakeAppMessages();
+
+// Asks the application to end; the main loop stops at its next turn.
+void Terminate();
+bool Terminated();
+void ResetTerminated();
+
+// Folder of the running program (ends without a separator).
+std::string ProgramFolder();
+void SetProgramFolder(const std::string& folder);
+
+// A modal file-open dialog starting in the folder. Empty when cancelled.
+using FileDialogHandler = std::function<std::optional<std::string>(const std::string& initialFolder)>;
+std::optional<std::string> OpenFileDialog(const std::string& initialFolder);
+void SetFileDialogHandler(FileDialogHandler handler);
+
+}  // namespace Platform

@@ -1,0 +1,49 @@
+#include "platform/headless/HeadlessAudio.h"
+
+#include <memory>
+
+bool THeadlessAudioBackend::Start(int channel, uint64_t playback, const TWave& wave, const TPlaybackInfo& info) {
+  Stop(channel);
+  started_.push_back({info.Player, info.Words, wave.Length()});
+  std::size_t turns = (wave.Length() + kSamplesPerTurn - 1) / kSamplesPerTurn;
+  if (turns == 0) turns = 1;
+  playing_[channel] = {playback, turns};
+  return true;
+}
+
+void THeadlessAudioBackend::Stop(int channel) {
+  const auto it = playing_.find(channel);
+  if (it == playing_.end()) return;
+  const uint64_t playback = it->second.Playback;
+  playing_.erase(it);
+  QueueAudioPlaybackEnd(channel, playback);
+}
+
+void THeadlessAudioBackend::Poll() {
+  for (auto it = playing_.begin(); it != playing_.end();) {
+    if (--it->second.TurnsLeft == 0) {
+      QueueAudioPlaybackEnd(it->first, it->second.Playback);
+      it = playing_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+std::vector<TStartedSound> THeadlessAudioBackend::TakeStartedSounds() {
+  std::vector<TStartedSound> out;
+  out.swap(started_);
+  return out;
+}
+
+THeadlessAudioBackend& InstallHeadlessAudio() {
+  auto backend = std::make_unique<THeadlessAudioBackend>();
+  THeadlessAudioBackend& ref = *backend;
+  SetAudioBackend(std::move(backend));
+  return ref;
+}
+
+std::vector<TStartedSound> TakeStartedSounds() {
+  if (auto* headless = dynamic_cast<THeadlessAudioBackend*>(&AudioBackend())) return headless->TakeStartedSounds();
+  return {};
+}

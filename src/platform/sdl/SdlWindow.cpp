@@ -1,0 +1,225 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "Version.h"
+#include "app/uMain.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// Signals only set flags; the main loop turns them into the window's messages.
+std::atomic<bool> g_startDemo{false};
+std::atomic<bool> g_quit{false};
+
+extern "C" void OnSignal(int sig) {
+  if (sig == SIGUSR1) {
+    g_startDemo = true;
+  } else {
+    g_quit = true;
+  }
+}
+
+void InstallSignals() {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGUSR1, &sa, nullptr);
+  sigaction(SIGUSR2, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+int VirtualKey(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_F8: return VK_F8;
+    case SDLK_F9: return VK_F9;
+    case SDLK_F11: return VK_F11;
+    case SDLK_F12: return VK_F12;
+    default: return 0;
+  }
+}
+
+class TSdlWindow {
+ public:
+  bool Open(std::string& why) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      why = SDL_GetError();
+      return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // With no display SDL may fall back to a driver that shows nothing.
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(wanted && !std::strcmp(wanted, driver))) {
+      why = "no display";
+      return false;
+    }
+    const std::string caption = std::string("Tarmivo ") + TARMIVO_VERSION + " - air traffic control";
+    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, TForm1::ClientWidth,
+                               TForm1::ClientHeight, SDL_WINDOW_SHOWN);
+    if (!window_) {
+      why = SDL_GetError();
+      return false;
+    }
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_StartTextInput();
+    canvas_.SetSize(TForm1::ClientWidth, TForm1::ClientHeight);
+    return true;
+  }
+
+  ~TSdlWindow() {
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  void Present(TForm1& form) {
+    form.FormPaint(canvas_);
+    form.Validate();
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<TColor*>(canvas_.Pixels()), canvas_.Width(),
+                                                          canvas_.Height(), 32, canvas_.Width() * 4,
+                                                          SDL_PIXELFORMAT_ABGR8888);
+    if (src) {
+      SDL_BlitSurface(src, nullptr, s, nullptr);
+      SDL_FreeSurface(src);
+    }
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  SDL_Window* window_ = nullptr;
+  TCanvas canvas_;
+};
+
+}  // namespace
+
+int RunSdlWindow(const TWindowOptions& options) {
+  TSdlWindow win;
+  std::string why;
+  if (!win.Open(why)) {
+    std::fprintf(stderr,
+                 "tarmivo: cannot open the game window (%s). Is a display available (DISPLAY or "
+                 "WAYLAND_DISPLAY)? To play without one, run 'tarmivo --headless' (see docs/headless.md).\n",
+                 why.c_str());
+    return 1;
+  }
+  InstallSignals();
+  Platform::SetMessageHandler([&win](const std::string& text) {
+    std::fprintf(stderr, "tarmivo: %s\n", text.c_str());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tarmivo", text.c_str(), win.window_);
+  });
+
+  const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
+  TForm1 form(seed);
+
+  using Clock = std::chrono::steady_clock;
+  const auto period = std::chrono::milliseconds(100);
+  Clock::time_point deadline{};
+  bool running = true;
+  bool lastShift = false;
+
+  auto afterEvent = [&] {
+    form.DispatchPostedMessages();
+    if (Platform::Terminated()) running = false;
+    if (form.CloseRequested()) {
+      form.FormCloseQuery();
+      running = false;
+    }
+  };
+
+  while (running) {
+    if (g_startDemo.exchange(false)) {
+      form.HookMessage(TMsg{WM_USER_START_DEMO, 0});
+      afterEvent();
+    }
+    if (g_quit.exchange(false)) {
+      form.HookMessage(TMsg{WM_USER_QUIT, 0});
+      afterEvent();
+    }
+    if (!running) break;
+
+    int timeoutMs = 50;
+    if (form.TimerEnabled()) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      timeoutMs = int(std::max<long long>(0, std::min<long long>(left, 50)));
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs)) {
+      do {
+        switch (e.type) {
+          case SDL_QUIT:
+            form.FormCloseQuery();
+            running = false;
+            break;
+          case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+              if (!form.TimerEnabled() && !form.Closing()) {
+                form.FormActivate();
+                if (form.TimerEnabled()) deadline = Clock::now() + period;
+              }
+              if (e.window.event == SDL_WINDOWEVENT_EXPOSED) win.Present(form);
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+              form.FormCloseQuery();
+              running = false;
+            }
+            break;
+          case SDL_KEYDOWN: {
+            lastShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            const int vk = VirtualKey(e.key.keysym.sym);
+            if (vk) {
+              form.HookMessage(TMsg{WM_KEYDOWN, vk});
+              afterEvent();
+            }
+            break;
+          }
+          case SDL_TEXTINPUT: {
+            // Space arrives as a key-down for the game; its text must not follow.
+            const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0 || lastShift;
+            for (const char* p = e.text.text; *p && running; ++p) {
+              const unsigned char c = static_cast<unsigned char>(*p);
+              if (c == ' ' || c >= 0x80) continue;
+              form.FormKeyPress(char(c), shift);
+              afterEvent();
+            }
+            break;
+          }
+          default:
+            break;
+        }
+      } while (running && SDL_PollEvent(&e));
+    }
+    if (!running) break;
+
+    if (form.TimerEnabled() && Clock::now() >= deadline) {
+      form.OnTimer();
+      afterEvent();
+      deadline += period;
+      // After a long stall (a modal box, a suspended process) start afresh rather
+      // than firing a burst of ticks.
+      if (Clock::now() - deadline > std::chrono::seconds(1)) deadline = Clock::now() + period;
+    }
+    if (running && form.Invalidated()) win.Present(form);
+  }
+  Platform::SetMessageHandler(nullptr);
+  return 0;
+}

@@ -1,0 +1,328 @@
+#include "replay/uReplay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "objects/Airplane.h"
+#include "objects/Weather.h"
+#include "platform/Assets.h"
+#include "platform/Platform.h"
+#include "platform/SafeFile.h"
+#include "radar/Errors.h"
+#include "radar/FlightPlan.h"
+#include "radar/Radar.h"
+
+namespace {
+
+// Longest map name put into a file name; file systems take 255 bytes per name.
+constexpr std::size_t MaxFileMapName = 200;
+// How much of a damaged line the message shows.
+constexpr std::size_t MaxShownLine = 80;
+
+std::string Stamped(std::int32_t tick, const char* rest) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%5.5d ", int(tick));
+  return stamp + std::string(rest);
+}
+
+// A decimal integer, possibly negative, that fits 32 bits; anything else is the
+// conversion error of a damaged log.
+std::int32_t ParseNumber(const std::string& text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i == text.size()) throw EGameError("'" + text + "' is not a valid integer value");
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') throw EGameError("'" + text + "' is not a valid integer value");
+    value = value * 10 + (c - '0');
+    if (value > 2147483648LL) throw EGameError("'" + text + "' is not a valid integer value");
+  }
+  if (negative) value = -value;
+  if (value > 2147483647LL) throw EGameError("'" + text + "' is not a valid integer value");
+  return std::int32_t(value);
+}
+
+// The fields after the command word, read from the front.
+class TFieldReader {
+ public:
+  explicit TFieldReader(std::string rest) : rest_(std::move(rest)) {}
+
+  // Labels are skipped by their length; their text is not compared.
+  void SkipLabel(const char* label) { rest_.erase(0, std::min(std::char_traits<char>::length(label), rest_.size())); }
+
+  std::int32_t Number() {
+    const size_t blank = rest_.find(' ');
+    const std::string text = rest_.substr(0, blank);
+    rest_ = blank == std::string::npos ? std::string() : rest_.substr(blank + 1);
+    return ParseNumber(text);
+  }
+
+  const std::string& Rest() const { return rest_; }
+
+ private:
+  std::string rest_;
+};
+
+// What a message box can show of a line from a file that may hold anything.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && out.size() < MaxShownLine; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    out += (c < 0x20 || c >= 0x7F) ? '?' : char(c);
+  }
+  if (text.size() > MaxShownLine) out += "...";
+  return out;
+}
+
+bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+// The map name as part of a file name: nothing in it may lead out of the replay
+// folder or make the file hidden.
+std::string FileMapName(const std::string& mapName) {
+  std::string name;
+  for (size_t i = 0; i < mapName.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(mapName[i]);
+    const bool separator = c == '/' || c == '\\';
+    const bool control = c < 0x20 || c == 0x7F;
+    const bool dotRun = c == '.' && ((i + 1 < mapName.size() && mapName[i + 1] == '.') ||
+                                     (i > 0 && mapName[i - 1] == '.'));
+    const bool leadingDot = c == '.' && i == 0;
+    name += (separator || control || dotRun || leadingDot) ? '_' : char(c);
+  }
+  if (name.size() > MaxFileMapName) {
+    name.resize(MaxFileMapName);
+    // Do not leave half of a multi-byte character at the end.
+    while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
+    if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0x80)) name.pop_back();
+  }
+  if (name.empty()) name = "Replay";
+  return name;
+}
+
+// The recorded demo shift shipped with the game's assets.
+TStringList LoadDemo(std::string& source) {
+  source.clear();
+  for (const std::string& folder : Platform::AssetFolderCandidates()) {
+    const std::string path = folder + "/demo.txt";
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+      try {
+        TStringList lines = StringList::LoadFromFile(path);
+        source = path;
+        return lines;
+      } catch (const std::exception&) {
+        // An unreadable demo is the same as none.
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+TLogForm::TLogForm() { Memo2 = LoadDemo(DemoSource); }
+
+// ---- writer ----
+
+void TLogForm::LogStart(const std::string& mapName, std::int32_t startTime) {
+  Memo.clear();
+  LogSource.clear();
+  LogMapName = mapName;
+  char line[64];
+  std::snprintf(line, sizeof line, "Start time:%d map:", int(startTime));
+  Memo.push_back(line + mapName);
+}
+
+void TLogForm::LogSpawn(std::int32_t tick, const TAirplane& airplane) {
+  char fields[128];
+  std::snprintf(fields, sizeof fields, "spawn spawn:%d fuel:%d delay:%d flightplan:", int(airplane.SpawnTime),
+                int(airplane.Fuel), int(airplane.Delay));
+  Memo.push_back(Stamped(tick, fields) + (airplane.Plan ? airplane.Plan->Code : std::string()));
+}
+
+void TLogForm::LogWeather(const TWeather& storm) {
+  // Always stamped 0: the storm is placed before the first tick.
+  char fields[96];
+  std::snprintf(fields, sizeof fields, "weather x:%d y:%d d:%d", int(storm.Location.x), int(storm.Location.y),
+                int(storm.Direction));
+  Memo.push_back(Stamped(0, fields));
+}
+
+void TLogForm::LogSelect(std::int32_t tick, char letter) {
+  Memo.push_back(Stamped(tick, "select ") + letter);
+}
+
+void TLogForm::LogSay(std::int32_t tick, char letter) { Memo.push_back(Stamped(tick, "say ") + letter); }
+
+void TLogForm::LogUp(std::int32_t tick) { Memo.push_back(Stamped(tick, "up")); }
+void TLogForm::LogDown(std::int32_t tick) { Memo.push_back(Stamped(tick, "down")); }
+void TLogForm::LogLeft(std::int32_t tick) { Memo.push_back(Stamped(tick, "left")); }
+void TLogForm::LogRight(std::int32_t tick) { Memo.push_back(Stamped(tick, "right")); }
+void TLogForm::LogIssue(std::int32_t tick) { Memo.push_back(Stamped(tick, "issue")); }
+void TLogForm::LogCancel(std::int32_t tick) { Memo.push_back(Stamped(tick, "cancel")); }
+void TLogForm::LogEnd(std::int32_t tick) { Memo.push_back(Stamped(tick, "end")); }
+
+// ---- reader ----
+
+bool TLogForm::ExecuteLogLine(TRadar* radar, const std::string& text) {
+  const size_t blank = text.find(' ');
+  const std::string word = text.substr(0, blank);
+  TFieldReader fields(blank == std::string::npos ? std::string() : text.substr(blank + 1));
+
+  // Commands are read in full even without a radar, so a damaged line shows up
+  // whether or not there is a radar to carry it out.
+  if (word == "Start") {
+    fields.SkipLabel("time:");
+    const std::int32_t startTime = fields.Number();
+    fields.SkipLabel("map:");
+    LogStartTime = startTime;
+    LogMapName = fields.Rest();
+    return true;
+  }
+  if (word == "spawn") {
+    fields.SkipLabel("spawn:");
+    const std::int32_t spawnTime = fields.Number();
+    fields.SkipLabel("fuel:");
+    const std::int32_t fuel = fields.Number();
+    fields.SkipLabel("delay:");
+    const std::int32_t delay = fields.Number();
+    fields.SkipLabel("flightplan:");
+    const std::string code = fields.Rest();
+    if (radar) {
+      // A plan the map does not have cannot make an aircraft; only a file from
+      // elsewhere names one.
+      if (!radar->FindFlightPlan(code)) throw EGameError("No flight plan " + code + " on the map " + radar->MapName);
+      radar->SpawnFromLog(code, spawnTime, fuel, delay);
+    }
+    return true;
+  }
+  if (word == "left" || word == "right" || word == "up" || word == "down" || word == "issue" || word == "cancel") {
+    if (radar) {
+      if (word == "left") radar->KeyLeft();
+      else if (word == "right") radar->KeyRight();
+      else if (word == "up") radar->KeyUp();
+      else if (word == "down") radar->KeyDown();
+      else if (word == "issue") radar->Issue();
+      else radar->Deselect();
+    }
+    return true;
+  }
+  if (word == "say" || word == "select") {
+    if (fields.Rest().empty()) throw EGameError("No letter in: " + text);
+    const char letter = fields.Rest()[0];
+    if (radar) {
+      if (word == "say") radar->RequestReport(letter);
+      else radar->SelectAirplane(letter);
+    }
+    return true;
+  }
+  if (word == "end") return false;
+  if (word == "weather") {
+    const std::int32_t cellWidth = radar ? radar->CellWidth : 30;
+    const std::int32_t cellHeight = radar ? radar->CellHeight : 20;
+    fields.SkipLabel("x:");
+    const std::int32_t x = fields.Number() / cellWidth;
+    fields.SkipLabel("y:");
+    const std::int32_t y = fields.Number() / cellHeight;
+    fields.SkipLabel("d:");
+    const std::int32_t direction = fields.Number();
+    // The storm drifts by its heading; anything else is a damaged line.
+    if (direction < 0 || direction > 7) throw EGameError("No such storm direction: " + std::to_string(direction));
+    if (radar) radar->Storm = std::make_unique<TWeather>(radar, TLocation{x, y}, THeading(direction));
+    return true;
+  }
+  throw EGameError("invalid command " + word);
+}
+
+std::size_t TLogForm::ReplayLineCount() const {
+  // Blank lines at the end of a file edited by hand are not part of the log.
+  std::size_t count = Memo.size();
+  while (count > 0 && IsBlankLine(Memo[count - 1])) --count;
+  return count;
+}
+
+void TLogForm::FailReplay(std::size_t lineIndex, const std::string& reason) {
+  ReplayFailed = true;
+  const std::string source = LogSource.empty() ? std::string("the replay log") : LogSource;
+  std::string text = reason + "\n" + source + ", line " + std::to_string(lineIndex + 1);
+  if (lineIndex < Memo.size()) text += ": " + Printable(Memo[lineIndex]);
+  Platform::ShowMessage(text);
+}
+
+bool TLogForm::ReplayStep(TRadar* radar, std::int32_t tick) {
+  if (!radar) {
+    // Rewind and read the start line. A log that cannot be replayed leaves no map
+    // name, so the game builds no radar for it.
+    ReplayLineIndex = 1;
+    ReplayFailed = false;
+    LogMapName.clear();
+    LogStartTime = 0;
+    if (ReplayLineCount() == 0) {
+      ReplayFailed = true;
+      // An empty demo (no demo file) is not worth a message; an empty file is.
+      if (!LogSource.empty()) Platform::ShowMessage("No replay log in " + LogSource);
+      return false;
+    }
+    const std::string& first = Memo[0];
+    if (first.compare(0, 6, "Start ") != 0) {
+      FailReplay(0, "No start line");
+      return false;
+    }
+    try {
+      ExecuteLogLine(nullptr, first);
+    } catch (const std::exception& e) {
+      LogMapName.clear();
+      LogStartTime = 0;
+      FailReplay(0, e.what());
+      return false;
+    }
+    return true;
+  }
+
+  const std::size_t count = ReplayLineCount();
+  if (ReplayFailed || ReplayLineIndex < 0 || std::size_t(ReplayLineIndex) >= count) return false;
+  bool result = true;
+  for (;;) {
+    const std::size_t index = std::size_t(ReplayLineIndex);
+    const std::string& line = Memo[index];
+    try {
+      // The stamp runs up to the first blank: five digits in every log the game
+      // writes, more only past tick 99999.
+      const size_t blank = line.find(' ');
+      if (blank == std::string::npos) throw EGameError("No tick stamp");
+      const std::int32_t stamp = ParseNumber(line.substr(0, blank));
+      if (stamp > tick) return result;
+      // A line for a tick already past would never be reached again.
+      if (stamp < tick) throw EGameError("Line out of order for tick " + std::to_string(tick));
+      result = ExecuteLogLine(radar, line.substr(blank + 1));
+    } catch (const std::exception& e) {
+      FailReplay(index, e.what());
+      return false;
+    }
+    ++ReplayLineIndex;
+    if (std::size_t(ReplayLineIndex) >= count) return false;
+  }
+}
+
+void TLogForm::SaveReplay() {
+  if (Memo.empty()) return;
+  const std::string folder = Platform::ProgramFolder() + "/Replays";
+  const std::string mapName = FileMapName(LogMapName);
+  try {
+    Platform::CreateFolders(folder);
+    Platform::WriteNewFile(
+        folder, [&mapName](int n) { return mapName + std::to_string(n) + ".txt"; }, StringList::JoinCrLf(Memo));
+  } catch (const std::exception& e) {
+    // The log stays in memory, so the player can try again.
+    Platform::ShowMessage(std::string("The replay was not saved. ") + e.what());
+  }
+}
+
+TLogForm& LogForm() {
+  static TLogForm form;
+  return form;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The sound module: radio speech assembled from recorded words, and five effects.
+//
+// A clearance is spoken as the controller's words in one voice followed by the
+// pilot's words in another. Each text is cut into tokens from the front: blanks
+// between tokens are dropped, and where two tokens fit, the one earlier in the
+// list's token order wins ("000 FEET" before "0"). A character that begins no token
+// is dropped and the rest is read on.
+//
+// Everything runs on the game's thread. The only way back into this module while
+// one of its operations runs is a player's wait for a stop (see SetAudioWaitHook);
+// the busy counts and ready flags turn such a nested request into a no-op.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/AudioPlayer.h"
+#include "platform/Wave.h"
+
+// A text that selects the recording at Index of its word list.
+struct TSndToken {
+  const char* Text;
+  int Index;
+};
+
+class TSnd {
+ public:
+  // Loads the recordings from Platform::FindAssetFolder().
+  TSnd();
+  // Loads the recordings from <assetFolder>/sounds. A recording that is missing or
+  // damaged plays as silence; each is reported once on standard error.
+  explicit TSnd(const std::string& assetFolder);
+  TSnd(const TSnd&) = delete;
+  TSnd& operator=(const TSnd&) = delete;
+
+  TWaveCollection WaveCollection1;  // the controller's words
+  TWaveCollection WaveCollection2;  // the pilot's words
+
+  TStockAudioPlayer Voice{"Voice"};
+  TStockAudioPlayer VoiceTick{"VoiceTick"};
+  TStockAudioPlayer Dong{"Dong"};
+  TStockAudioPlayer WarnShort{"WarnShort"};
+  TStockAudioPlayer WarnLong{"WarnLong"};
+  TStockAudioPlayer TickBeginEnd{"TickBeginEnd"};
+  TStockAudioPlayer Tick{"Tick"};
+
+  // Speaks the controller's text, then the pilot's, on Voice, cutting off the
+  // phrase Voice still speaks. Both texts empty: only the cut-off. Dropped while a
+  // call of it is already running.
+  void SpeakVoice(const std::string& controllerText, const std::string& pilotText);
+  // The same on VoiceTick, independent of Voice.
+  void SpeakVoiceTick(const std::string& controllerText, const std::string& pilotText);
+  // The effects. PlayDong, PlayWarnLong and PlayWarnShort are dropped while the same
+  // call is running; the clicks simply restart.
+  void PlayDong();
+  void PlayWarnLong();
+  void PlayWarnShort();
+  void PlayTick();
+  void PlayTickBeginEnd();
+
+  // OnDeactivate of Voice and VoiceTick: frees the phrase the sender played.
+  void VoiceDeactivate(TStockAudioPlayer& sender);
+  // OnError of every player: sound errors never disturb the game.
+  void OnError(TStockAudioPlayer& sender, const std::string& message);
+
+  int VoiceBusyCount() const { return voiceBusy_; }
+  int VoiceTickBusyCount() const { return voiceTickBusy_; }
+  bool WarnLongReady() const { return warnLongReady_; }
+  bool WarnShortReady() const { return warnShortReady_; }
+  bool DongReady() const { return dongReady_; }
+
+  // The item names a phrase is made of, in playing order: "empty", then the
+  // controller's words, then the pilot's.
+  static std::vector<std::string> PhraseWords(const std::string& controllerText, const std::string& pilotText);
+
+  // The word lists' item names, by index, and their token orders.
+  static const std::vector<std::string>& ControllerItemNames();
+  static const std::vector<std::string>& PilotItemNames();
+  static const std::vector<TSndToken>& ControllerTokens();
+  static const std::vector<TSndToken>& PilotTokens();
+  // The effects' recording names, in the order Dong, WarnShort, WarnLong,
+  // TickBeginEnd, Tick.
+  static const std::vector<std::string>& EffectNames();
+  // Where a recording lives below the asset folder: sounds/controller/<item>.wav,
+  // sounds/pilot/<item>.wav and sounds/effects/<name>.wav.
+  static std::string ControllerFile(const std::string& itemName);
+  static std::string PilotFile(const std::string& itemName);
+  static std::string EffectFile(const std::string& name);
+
+ private:
+  void Speak(TStockAudioPlayer& player, int& busyCount, const std::string& controllerText,
+             const std::string& pilotText);
+  void PlayEffect(TStockAudioPlayer& player, bool* ready);
+
+  int voiceBusy_ = 0;
+  int voiceTickBusy_ = 0;
+  bool warnLongReady_ = true;
+  bool warnShortReady_ = true;
+  bool dongReady_ = true;
+};
+
+// The game's one sound module, created at start-up after the main window and before
+// the log window. Null until then (and in tests that do without sound).
+extern std::unique_ptr<TSnd> Snd;

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite through
+# ctest, first in a Release build, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Exits non-zero on any failure.
+#   SANITIZE=0 ./test.sh   skips the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/deps.sh --test
+JOBS=$(nproc)
+export SDL_AUDIODRIVER=dummy
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$JOBS"
+  ctest --test-dir "$dir" --output-on-failure -j"$JOBS"
+}
+
+run_suite build-test -DCMAKE_BUILD_TYPE=Release
+if [ "${SANITIZE:-1}" != "0" ]; then
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTARMIVO_SANITIZE=ON
+fi

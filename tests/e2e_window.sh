@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Starts the real window under Xvfb, sends keys with xdotool and checks that the game
+# reacted: Enter then x must close the program with status 0. Skips (77) without Xvfb.
+set -u
+BIN=$1
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
+tmp=$(mktemp -d)
+DISP=:$((90 + RANDOM % 100))
+Xvfb "$DISP" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
+for _ in $(seq 50); do DISPLAY=$DISP xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+cd "$tmp"
+DISPLAY=$DISP SDL_AUDIODRIVER=dummy timeout -s KILL 60 "$BIN" --seed 3 &
+game=$!
+win=""
+for _ in $(seq 100); do
+  win=$(DISPLAY=$DISP xdotool search --name Tarmivo 2>/dev/null | head -1)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "$win" ] || { echo "FAIL: no window"; kill $game; exit 1; }
+geom=$(DISPLAY=$DISP xdotool getwindowgeometry "$win")
+echo "$geom" | grep -q "650x560" || { echo "FAIL: window geometry: $geom"; kill $game; exit 1; }
+sleep 0.5
+DISPLAY=$DISP xdotool windowfocus "$win" 2>/dev/null
+DISPLAY=$DISP xdotool key --window "$win" Return
+sleep 0.3
+DISPLAY=$DISP xdotool type --window "$win" x 2>/dev/null
+wait $game
+status=$?
+[ $status -eq 0 ] || { echo "FAIL: the game did not exit after Enter, x (status $status)"; exit 1; }
+echo "e2e_window: ok"
