@@ -213,6 +213,9 @@ void TGame::Confirm() {
       SetState(gsMainMenu);
       break;
     case gsJobOffers:
+      // The offers are built when the screen is painted; a key that arrives before
+      // the first paint of the screen must find them too.
+      PrepareJobOffers();
       StartShift();
       SetState(gsShift);
       break;
@@ -493,14 +496,18 @@ void TGame::DrawMainMenu() {
   for (int i = 0; i < 9; ++i) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, lines[i], 0);
 }
 
-void TGame::DrawJobOffers() {
-  BeginMenuScreen(MainMenuBackground);
+void TGame::PrepareJobOffers() {
   Salary = (Rating - 5) * 6000;
   JobGrade = std::uint32_t(Rating > 13 ? 13 : Rating);
   MenuLines.clear();
   if (JobGrade >= 7 && JobGrade <= 13)
     for (const char* offer : kOffers[JobGrade - 7])
       if (offer) MenuLines.push_back(offer);
+}
+
+void TGame::DrawJobOffers() {
+  BeginMenuScreen(MainMenuBackground);
+  PrepareJobOffers();
   DrawBigTextCentred(picture_, 0, 100, "Rating", 0xFFFFFF, false);
   DrawSmallTextCentred(picture_, 0, 120, Format("GS %d", Rating), 0);
   DrawBigTextCentred(picture_, 0, 150, "Salary", 0xFFFFFF, false);

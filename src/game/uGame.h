@@ -92,6 +92,7 @@ class TGame : public TRoot {
   void BeginMenuScreen(TColor background);
   void DrawSelectableList(int top);
   void DrawMainMenu();
+  void PrepareJobOffers();
   void DrawJobOffers();
   void DrawPause();
   void DrawShiftEnd();

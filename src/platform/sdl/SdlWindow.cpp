@@ -11,8 +11,10 @@
 #include <string>
 
 #include "Version.h"
+#include "app/TickClock.h"
 #include "app/uMain.h"
 #include "platform/Platform.h"
+#include "platform/alsa/AlsaMixer.h"
 
 namespace {
 
@@ -128,12 +130,13 @@ int RunSdlWindow(const TWindowOptions& options) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tarmivo", text.c_str(), win.window_);
   });
 
+  // The window changes the system's own master volume; the headless driver never does.
+  SetMixerFactory(&CreateAlsaMixer);
   const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
   TForm1 form(seed);
 
   using Clock = std::chrono::steady_clock;
-  const auto period = std::chrono::milliseconds(100);
-  Clock::time_point deadline{};
+  TTickClock ticks;
   bool running = true;
   bool lastShift = false;
 
@@ -157,11 +160,9 @@ int RunSdlWindow(const TWindowOptions& options) {
     }
     if (!running) break;
 
+    // Signals are looked at at least every 50 ms.
     int timeoutMs = 50;
-    if (form.TimerEnabled()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      timeoutMs = int(std::max<long long>(0, std::min<long long>(left, 50)));
-    }
+    if (form.TimerEnabled()) timeoutMs = int(std::min<long long>(ticks.TimeToNext(Clock::now()).count(), 50));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeoutMs)) {
       do {
@@ -175,7 +176,7 @@ int RunSdlWindow(const TWindowOptions& options) {
                 e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
               if (!form.TimerEnabled() && !form.Closing()) {
                 form.FormActivate();
-                if (form.TimerEnabled()) deadline = Clock::now() + period;
+                if (form.TimerEnabled()) ticks.Start(Clock::now());
               }
               if (e.window.event == SDL_WINDOWEVENT_EXPOSED) win.Present(form);
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -210,13 +211,9 @@ int RunSdlWindow(const TWindowOptions& options) {
     }
     if (!running) break;
 
-    if (form.TimerEnabled() && Clock::now() >= deadline) {
+    if (form.TimerEnabled() && ticks.Due(Clock::now())) {
       form.OnTimer();
       afterEvent();
-      deadline += period;
-      // After a long stall (a modal box, a suspended process) start afresh rather
-      // than firing a burst of ticks.
-      if (Clock::now() - deadline > std::chrono::seconds(1)) deadline = Clock::now() + period;
     }
     if (running && form.Invalidated()) win.Present(form);
   }

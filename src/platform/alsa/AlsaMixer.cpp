@@ -1,0 +1,90 @@
+#include "platform/alsa/AlsaMixer.h"
+
+#ifdef TARMIVO_HAVE_ALSA
+#include <alsa/asoundlib.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The master (destination) line of the default mixer: "Master", or the first
+// element that has a playback volume.
+class TAlsaMixer : public TAudioMixer {
+ public:
+  ~TAlsaMixer() override {
+    if (handle_) snd_mixer_close(handle_);
+  }
+
+  bool Open() {
+    if (snd_mixer_open(&handle_, 0) < 0) return false;
+    if (snd_mixer_attach(handle_, "default") < 0 || snd_mixer_selem_register(handle_, nullptr, nullptr) < 0 ||
+        snd_mixer_load(handle_) < 0)
+      return false;
+    for (snd_mixer_elem_t* e = snd_mixer_first_elem(handle_); e; e = snd_mixer_elem_next(e)) {
+      if (!snd_mixer_selem_is_active(e)) continue;
+      const char* name = snd_mixer_selem_get_name(e);
+      const bool master = name && std::string(name) == "Master";
+      if (master || (!elem_ && snd_mixer_selem_has_playback_volume(e))) {
+        elem_ = e;
+        if (master) break;
+      }
+    }
+    return elem_ != nullptr;
+  }
+
+  int GetVolume() const override {
+    if (!elem_ || !snd_mixer_selem_has_playback_volume(elem_)) return -1;
+    snd_mixer_handle_events(handle_);
+    long lo = 0, hi = 0, v = 0;
+    snd_mixer_selem_get_playback_volume_range(elem_, &lo, &hi);
+    if (hi <= lo || snd_mixer_selem_get_playback_volume(elem_, SND_MIXER_SCHN_FRONT_LEFT, &v) < 0) return -1;
+    return int(std::lround(100.0 * double(v - lo) / double(hi - lo)));
+  }
+
+  void SetVolume(int percent) override {
+    if (!elem_ || !snd_mixer_selem_has_playback_volume(elem_)) return;
+    percent = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    long lo = 0, hi = 0;
+    snd_mixer_selem_get_playback_volume_range(elem_, &lo, &hi);
+    if (hi <= lo) return;
+    // Round up so that one step of 1 % always moves the control.
+    const long v = lo + long(std::ceil(double(hi - lo) * percent / 100.0));
+    snd_mixer_selem_set_playback_volume_all(elem_, v);
+  }
+
+  bool GetMute() const override {
+    if (!elem_ || !snd_mixer_selem_has_playback_switch(elem_)) return true;
+    snd_mixer_handle_events(handle_);
+    int on = 1;
+    snd_mixer_selem_get_playback_switch(elem_, SND_MIXER_SCHN_FRONT_LEFT, &on);
+    return on == 0;
+  }
+
+  void SetMute(bool muted) override {
+    if (!elem_ || !snd_mixer_selem_has_playback_switch(elem_)) return;
+    snd_mixer_selem_set_playback_switch_all(elem_, muted ? 0 : 1);
+  }
+
+ private:
+  snd_mixer_t* handle_ = nullptr;
+  snd_mixer_elem_t* elem_ = nullptr;
+};
+
+// Keep ALSA's own complaints about a missing card off the player's terminal.
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+std::unique_ptr<TAudioMixer> CreateAlsaMixer() {
+  snd_lib_error_set_handler(Quiet);
+  auto m = std::make_unique<TAlsaMixer>();
+  if (!m->Open()) return nullptr;
+  return m;
+}
+
+#else
+
+std::unique_ptr<TAudioMixer> CreateAlsaMixer() { return nullptr; }
+
+#endif
