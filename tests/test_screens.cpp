@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/uGame.h"
+#include "ui/uConst.h"
+#include "ui/uFont.h"
+
+namespace {
+
+// Draws what a line of small text centred at y should look like and compares the
+// band of rows it occupies in the window picture.
+// A highlighted line is the white "-> line <-" with the black line drawn over it.
+::testing::AssertionResult CentredLineAt(const TBitmap& window, int y, const std::string& text, TColor colour,
+                                         bool highlighted = false) {
+  TBitmap expected(630, 540, 0x123456);
+  if (highlighted) uFont::DrawSmallTextCentred(expected, 0, y, "-> " + text + " <-", 0xFFFFFF);
+  uFont::DrawSmallTextCentred(expected, 0, y, text, colour);
+  int dots = 0;
+  for (int yy = y; yy < y + 14; ++yy)
+    for (int x = 1; x < 629; ++x) {  // columns 0 and 629 are the black frame
+      const TColor e = expected.GetPixel(x, yy), w = window.GetPixel(10 + x, 10 + yy);
+      const bool want = e == colour || (highlighted && e == 0xFFFFFF);
+      const bool got = (w == colour || (highlighted && w == 0xFFFFFF)) && (w == e || !want);
+      if (want != got)
+        return ::testing::AssertionFailure() << "'" << text << "' differs at (" << x << ", " << yy << ")";
+      dots += want;
+    }
+  if (!dots) return ::testing::AssertionFailure() << "'" << text << "' has no dots";
+  return ::testing::AssertionSuccess();
+}
+
+TBitmap PaintState(TGame& g) {
+  TBitmap window(650, 560, 0);
+  g.Paint(10, 10, window);
+  return window;
+}
+
+void ToEvaluation(TGame& g) {
+  g.SetState(gsMainMenu);
+  g.SetState(gsJobOffers);
+  g.SetState(gsShift);
+  g.SetState(gsShiftEnd);
+  g.SetState(gsEvaluation);
+}
+
+}  // namespace
+
+TEST(Screens, MainMenuLinesAndVolumeFollowTheMixer) {
+  SetC64Colours();
+  TGame g(nullptr, nullptr);
+  g.SetState(gsMainMenu);
+  TBitmap w = PaintState(g);
+  EXPECT_EQ(w.GetPixel(10, 10), 0u);                       // black frame
+  EXPECT_EQ(w.GetPixel(11, 11), MainMenuBackground);
+  EXPECT_EQ(w.GetPixel(10 + 629, 10 + 539), 0u);
+  EXPECT_TRUE(CentredLineAt(w, 140, "1-5   skill level          ", 0));
+  EXPECT_TRUE(CentredLineAt(w, 240, "+-   volume 20%          ", 0));
+  EXPECT_TRUE(CentredLineAt(w, 260, " S    sound on             ", 0));
+  EXPECT_TRUE(CentredLineAt(w, 300, " X    exit                 ", 0));
+  // A change made outside the game shows on the next paint.
+  g.Mixer().SetVolume(5);
+  g.Mixer().SetMute(true);
+  w = PaintState(g);
+  EXPECT_TRUE(CentredLineAt(w, 240, "+-   volume 5%           ", 0));
+  EXPECT_TRUE(CentredLineAt(w, 260, " S    sound off            ", 0));
+}
+
+TEST(Screens, JobOffersFollowTheRating) {
+  SetC64Colours();
+  TGame g(nullptr, nullptr);
+  g.SetState(gsMainMenu);
+  g.KeyPress('5');
+  TBitmap w = PaintState(g);
+  EXPECT_EQ(g.Salary, 36000);
+  ASSERT_EQ(g.MenuLines.size(), 5u);
+  EXPECT_EQ(g.MenuLines[4], "New York           - Afternoon ");
+  EXPECT_TRUE(CentredLineAt(w, 120, "GS 11", 0));
+  EXPECT_TRUE(CentredLineAt(w, 170, "$36000", 0));
+  EXPECT_TRUE(CentredLineAt(w, 240, "Atlanta            - Prime Time", 0, true));
+  EXPECT_TRUE(CentredLineAt(w, 260, "Dallas - Ft. Worth - Prime Time", 0));
+  EXPECT_TRUE(CentredLineAt(w, 360, "         your choice ?         ", 0));
+  // The cursor is clamped to the list when painted.
+  for (int i = 0; i < 9; ++i) g.ArrowDown();
+  PaintState(g);
+  EXPECT_EQ(g.MenuCursor, 4);
+  // Beyond GS 13 only New York Prime Time, while the salary keeps rising.
+  g.Rating = 15;
+  PaintState(g);
+  EXPECT_EQ(g.Salary, 60000);
+  EXPECT_EQ(g.JobGrade, 13u);
+  EXPECT_EQ(g.MenuLines, (TStringList{"New York           - Prime Time"}));
+}
+
+TEST(Screens, EvaluationLayoutWithNothingToReport) {
+  SetC64Colours();
+  TGame g(nullptr, nullptr);
+  ToEvaluation(g);
+  g.Promoted = true;
+  g.Rating = 8;
+  g.Salary = 12000;
+  g.CareerTotal = 1200;
+  TBitmap w = PaintState(g);
+  EXPECT_TRUE(CentredLineAt(w, 150, "you've been promoted to GS 8 !", Yellow));
+  EXPECT_TRUE(CentredLineAt(w, 180, "salary: $1200  bonus: $0", 0));
+  EXPECT_TRUE(CentredLineAt(w, 210, "career total: $1200", 0));
+  EXPECT_TRUE(CentredLineAt(w, 270, "1) continue career    ", 0, true));
+  EXPECT_TRUE(CentredLineAt(w, 350, "5) restart entire game", 0));
+}
+
+TEST(Screens, EvaluationAfterACrash) {
+  SetC64Colours();
+  TGame g(nullptr, nullptr);
+  ToEvaluation(g);
+  g.Crashes = 1;
+  g.GameOver = true;
+  g.Rating = 7;
+  g.CareerTotal = 1200;
+  TBitmap w = PaintState(g);
+  EXPECT_TRUE(CentredLineAt(w, 130, "1 crash(es)", 0));
+  EXPECT_TRUE(CentredLineAt(w, 180, "game over, try again !", Yellow));
+  EXPECT_TRUE(CentredLineAt(w, 210, "final rank: GS 7  career total: $1200", 0));
+  EXPECT_EQ(g.MenuLines, (TStringList{"1) new game      ", "2) instant replay", "3) save replay   "}));
+  g.Confirm();
+  EXPECT_EQ(g.State(), gsMainMenu);
+}
+
+TEST(Screens, EvaluationKeysSaveCareerChangesNothing) {
+  TGame g(nullptr, nullptr);
+  ToEvaluation(g);
+  PaintState(g);
+  g.ArrowDown();
+  g.Confirm();  // "2) save career"
+  EXPECT_EQ(g.State(), gsEvaluation);
+  g.Cancel();  // Escape does nothing here
+  EXPECT_EQ(g.State(), gsEvaluation);
+  g.ArrowUp();
+  g.Confirm();  // "1) continue career": the job offers, nothing reset
+  EXPECT_EQ(g.State(), gsJobOffers);
+}
+
+TEST(Screens, TitleCreditLinesInTheirColours) {
+  TGame g(nullptr, nullptr);
+  TBitmap w(650, 560, 0);
+  g.Paint(10, 10, w);
+  int green = 0, bright = 0;
+  for (int y = 460; y < 554; ++y)
+    for (int x = 10; x < 650; ++x) {
+      green += w.GetPixel(x, y) == 0xAA00u;
+      bright += w.GetPixel(x, y) == 0xFF00u;
+    }
+  EXPECT_GT(green, 100);
+  EXPECT_GT(bright, 100);
+  // The third line is the bright one, at y 510.
+  for (int x = 10; x < 650; ++x) EXPECT_NE(w.GetPixel(x, 500), 0xFF00u);
+}
