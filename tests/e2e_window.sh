@@ -23,6 +23,12 @@ done
 geom=$(DISPLAY=$DISP xdotool getwindowgeometry "$win")
 echo "$geom" | grep -q "650x560" || { echo "FAIL: window geometry: $geom"; kill $game; exit 1; }
 sleep 0.5
+# The title screen must really be on the window: many colours, not a black frame.
+if command -v import >/dev/null; then
+  DISPLAY=$DISP import -window "$win" "$tmp/title.png"
+  colours=$(convert "$tmp/title.png" -format %k info:)
+  [ "${colours:-0}" -gt 5 ] || { echo "FAIL: the window shows $colours colours"; kill $game; exit 1; }
+fi
 DISPLAY=$DISP xdotool windowfocus "$win" 2>/dev/null
 DISPLAY=$DISP xdotool key --window "$win" Return
 sleep 0.3

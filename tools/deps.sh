@@ -11,7 +11,7 @@ PACKAGES=(
 # Only the test suite needs these: the window test under Xvfb, and the script that
 # rebuilds the recordings.
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES+=(xvfb xdotool xauth)
+  PACKAGES+=(xvfb xdotool xauth imagemagick)
 fi
 
 missing=()

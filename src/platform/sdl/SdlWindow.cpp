@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "Version.h"
 #include "app/TickClock.h"
 #include "app/uMain.h"
 #include "platform/Platform.h"
+#include "ui/FilePicker.h"
 #include "platform/alsa/AlsaMixer.h"
 
 namespace {
@@ -96,16 +98,62 @@ class TSdlWindow {
   void Present(TForm1& form) {
     form.FormPaint(canvas_);
     form.Validate();
+    Show(canvas_);
+  }
+
+  void Show(const TCanvas& canvas) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<TColor*>(canvas_.Pixels()), canvas_.Width(),
-                                                          canvas_.Height(), 32, canvas_.Width() * 4,
-                                                          SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<TColor*>(canvas.Pixels()), canvas.Width(),
+                                                          canvas.Height(), 32, canvas.Width() * 4,
+                                                          SDL_PIXELFORMAT_XBGR8888);
     if (src) {
       SDL_BlitSurface(src, nullptr, s, nullptr);
       SDL_FreeSurface(src);
     }
     SDL_UpdateWindowSurface(window_);
+  }
+
+  // The modal file-open dialog: its own little event loop over the last picture.
+  std::optional<std::string> PickFile(const std::string& folder, bool& quit) {
+    TFilePicker picker(folder);
+    TCanvas view;
+    for (;;) {
+      view = canvas_;
+      picker.Draw(view, 10, 10);
+      Show(view);
+      SDL_Event e;
+      if (!SDL_WaitEventTimeout(&e, 50)) {
+        if (g_quit) return std::nullopt;
+        continue;
+      }
+      if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        quit = true;
+        return std::nullopt;
+      }
+      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) Show(view);
+      if (e.type != SDL_KEYDOWN) continue;
+      TFilePicker::TResult r = TFilePicker::TResult::Open;
+      switch (e.key.keysym.sym) {
+        case SDLK_UP: r = picker.Up(); break;
+        case SDLK_DOWN: r = picker.Down(); break;
+        case SDLK_PAGEUP: r = picker.PageUp(); break;
+        case SDLK_PAGEDOWN: r = picker.PageDown(); break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: r = picker.Enter(); break;
+        case SDLK_ESCAPE: r = picker.Escape(); break;
+        default: break;
+      }
+      if (r == TFilePicker::TResult::Chosen) {
+        Show(canvas_);
+        return picker.Chosen();
+      }
+      if (r == TFilePicker::TResult::Cancelled) {
+        Show(canvas_);
+        return std::nullopt;
+      }
+    }
   }
 
   SDL_Window* window_ = nullptr;
@@ -130,6 +178,10 @@ int RunSdlWindow(const TWindowOptions& options) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tarmivo", text.c_str(), win.window_);
   });
 
+  bool quitFromDialog = false;
+  Platform::SetFileDialogHandler([&win, &quitFromDialog](const std::string& folder) {
+    return win.PickFile(folder, quitFromDialog);
+  });
   // The window changes the system's own master volume; the headless driver never does.
   SetMixerFactory(&CreateAlsaMixer);
   const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
@@ -141,6 +193,10 @@ int RunSdlWindow(const TWindowOptions& options) {
   bool lastShift = false;
 
   auto afterEvent = [&] {
+    if (quitFromDialog) {
+      form.FormCloseQuery();
+      running = false;
+    }
     form.DispatchPostedMessages();
     if (Platform::Terminated()) running = false;
     if (form.CloseRequested()) {
@@ -218,5 +274,6 @@ int RunSdlWindow(const TWindowOptions& options) {
     if (running && form.Invalidated()) win.Present(form);
   }
   Platform::SetMessageHandler(nullptr);
+  Platform::SetFileDialogHandler(nullptr);
   return 0;
 }

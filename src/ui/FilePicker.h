@@ -1,0 +1,47 @@
+#pragma once
+// The file-open dialog of "replay from disk": a modal list drawn with the block
+// fonts over the main menu. It lists the folders and the .txt files of a folder,
+// allows the parent folder, and answers with a path or nothing.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+class TFilePicker {
+ public:
+  explicit TFilePicker(const std::string& initialFolder);
+
+  enum class TResult { Open, Chosen, Cancelled };
+  TResult Up();
+  TResult Down();
+  TResult PageUp();
+  TResult PageDown();
+  TResult Enter();
+  TResult Escape();
+
+  // Draws the dialog over whatever the canvas shows, with the picture's origin at
+  // (x, y).
+  void Draw(TCanvas& canvas, int x, int y) const;
+
+  const std::string& Folder() const { return folder_; }
+  const std::vector<std::string>& Entries() const { return entries_; }  // folders end in "/"
+  int Cursor() const { return cursor_; }
+  const std::string& Chosen() const { return chosen_; }
+  const std::string& Error() const { return error_; }
+
+  static constexpr int VisibleLines = 14;
+
+ private:
+  void Load(const std::string& folder);
+
+  std::string folder_;
+  std::vector<std::string> entries_;
+  int cursor_ = 0;
+  std::string chosen_;
+  std::string error_;
+};
+
+// Makes any text drawable in the small font: characters the font does not have
+// become "?".
+std::string SmallFontSafe(const std::string& text);

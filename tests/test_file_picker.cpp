@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
+#include "ui/FilePicker.h"
+#include "ui/uConst.h"
+
+namespace {
+std::string MakeTree() {
+  char tmpl[] = "/tmp/tarmivo-picker-XXXXXX";
+  std::string root = ::mkdtemp(tmpl);
+  ::mkdir((root + "/Replays").c_str(), 0755);
+  ::mkdir((root + "/Replays/old").c_str(), 0755);
+  for (const char* f : {"Replays/Atlanta1.txt", "Replays/Atlanta0.txt", "Replays/notes.md", "Replays/old/x.TXT",
+                        "Replays/.hidden.txt"})
+    std::ofstream(root + "/" + f) << "Start time:0 map:Atlanta\r\n";
+  return root;
+}
+}  // namespace
+
+TEST(FilePicker, ListsFoldersThenTxtFilesAndOpensOne) {
+  const std::string root = MakeTree();
+  TFilePicker p(root + "/Replays");
+  EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "old/", "Atlanta0.txt", "Atlanta1.txt"}));
+  p.Down();
+  p.Down();
+  EXPECT_EQ(p.Enter(), TFilePicker::TResult::Chosen);
+  EXPECT_EQ(p.Chosen(), p.Folder() + "/Atlanta0.txt");
+}
+
+TEST(FilePicker, WalksIntoFoldersAndBackUp) {
+  const std::string root = MakeTree();
+  TFilePicker p(root + "/Replays");
+  p.Down();
+  EXPECT_EQ(p.Enter(), TFilePicker::TResult::Open);  // into old/
+  EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "x.TXT"}));
+  p.Enter();  // back up
+  EXPECT_EQ(p.Entries().size(), 4u);
+  for (int i = 0; i < 10; ++i) p.Up();
+  EXPECT_EQ(p.Cursor(), 0);
+  for (int i = 0; i < 10; ++i) p.Down();
+  EXPECT_EQ(p.Cursor(), 3);
+  EXPECT_EQ(p.Escape(), TFilePicker::TResult::Cancelled);
+}
+
+TEST(FilePicker, MissingReplaysFolderStartsBesideIt) {
+  const std::string root = MakeTree();
+  TFilePicker p(root + "/NoSuchFolder/Replays");
+  EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "Replays/"}));
+}
+
+TEST(FilePicker, DrawsNamesTheFontCannotShow) {
+  EXPECT_EQ(SmallFontSafe("a_b#c=d.txt"), "a?b?c?d.txt");
+  const std::string root = MakeTree();
+  std::ofstream(root + "/Replays/we[ird]_#1.txt") << "x";
+  TFilePicker p(root + "/Replays");
+  TBitmap canvas(650, 560);
+  SetC64Colours();
+  EXPECT_NO_THROW(p.Draw(canvas, 10, 10));
+  EXPECT_EQ(canvas.GetPixel(60, 110), ScoreBackground);
+}
