@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "objects/Airplane.h"
+#include "objects/Weather.h"
 #include "platform/Random.h"
 #include "radar/Alert.h"
 #include "radar/Radar.h"
@@ -157,6 +158,37 @@ TEST(Radar, CellFlagsOfEdgesAndBetweenGridPoints) {
   EXPECT_EQ(r->CellFlags({300, 200}), 1);
   EXPECT_EQ(r->CellFlags({303, 202}), 0);
   EXPECT_EQ(r->CellFlags({0, 200}), 1 + 8);
+}
+
+namespace {
+std::vector<std::string>* g_order = nullptr;
+
+struct TLoggingObject : TRoot {
+  TLoggingObject(TRadar* r, std::string n) : TRoot(r) { Name = std::move(n); }
+  void TickObject() override { g_order->push_back(Name); }
+};
+struct TLoggingStorm : TWeather {
+  explicit TLoggingStorm(TRadar* r) : TWeather(r, {-4, -4}, 3) {}
+  void TickObject() override { g_order->push_back("storm"); }
+};
+struct TLoggingPlane : TAirplane {
+  explicit TLoggingPlane(TRadar* r) : TAirplane(r) {}
+  void TickObject() override { g_order->push_back(std::string(1, Letters[Letter - 1])); }
+};
+}  // namespace
+
+TEST(Radar, TickOrderObjectsStormThenAircraftFromZToA) {
+  GameRandom().Seed(9);
+  auto r = EmptyMap();
+  std::vector<std::string> order;
+  g_order = &order;
+  r->AddObject(std::make_unique<TLoggingObject>(r.get(), "first"));
+  r->AddObject(std::make_unique<TLoggingObject>(r.get(), "second"));
+  r->Storm = std::make_unique<TLoggingStorm>(r.get());
+  for (int i = 0; i < 3; ++i) r->AssignLetter(std::make_unique<TLoggingPlane>(r.get()));
+  r->Tick();
+  g_order = nullptr;
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "storm", "C", "B", "A"}));
 }
 
 TEST(Radar, TickWalksAircraftFromZDownToA) {

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <fstream>
 
-// A small PNG encoder of our own: stored (uncompressed) deflate blocks keep it short
-// and dependency-free; screenshots are not size-critical.
+#include <zlib.h>
+
+// A small PNG encoder: one IDAT chunk of zlib-compressed unfiltered rows.
 namespace {
 
 std::uint32_t Crc32(const std::uint8_t* data, size_t len, std::uint32_t crc = 0) {
@@ -55,27 +56,13 @@ std::string EncodePng(const TBitmap& bmp) {
       raw += char(ColorB(c));
     }
   }
-  std::string z;
-  z += char(0x78);
-  z += char(0x01);
-  size_t pos = 0;
-  do {
-    const size_t n = std::min<size_t>(65535, raw.size() - pos);
-    const bool last = pos + n == raw.size();
-    z += char(last ? 1 : 0);
-    z += char(n & 0xFF);
-    z += char(n >> 8);
-    z += char(~n & 0xFF);
-    z += char((~n >> 8) & 0xFF);
-    z.append(raw, pos, n);
-    pos += n;
-  } while (pos < raw.size());
-  std::uint32_t a = 1, b = 0;
-  for (unsigned char ch : raw) {
-    a = (a + ch) % 65521;
-    b = (b + a) % 65521;
-  }
-  Put32(z, (b << 16) | a);
+  // zlib keeps screenshots small (a scope is mostly flat colour).
+  uLongf zlen = compressBound(uLong(raw.size()));
+  std::string z(zlen, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(&z[0]), &zlen, reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()),
+                6) != Z_OK)
+    return std::string();
+  z.resize(zlen);
 
   std::string out("\x89PNG\r\n\x1a\n", 8);
   std::string ihdr;
@@ -97,6 +84,10 @@ bool WritePng(const std::string& path, const TBitmap& bitmap, std::string* error
     return false;
   }
   const std::string data = EncodePng(bitmap);
+  if (data.empty()) {
+    if (error) *error = "cannot compress the picture";
+    return false;
+  }
   f.write(data.data(), std::streamsize(data.size()));
   f.flush();
   if (!f) {
