@@ -122,7 +122,9 @@ bool TGame::Tick() {
 }
 
 bool TGame::ReplayTick() {
-  if (!radar_) return true;
+  // A log that failed before a radar could be built is over at once; a log that
+  // names no known map leaves a replay without a radar that only Escape leaves.
+  if (!radar_) return !LogForm().ReplayFailed;
   radar_->Tick();
   return LogForm().ReplayStep(radar_.get(), radar_->TicksPlayed);
 }
@@ -398,6 +400,7 @@ void TGame::StartDemo() {
     SetState(gsDemoFromMenu);
   }
   LogForm().Memo = LogForm().Memo2;
+  LogForm().LogSource = LogForm().DemoSource;
   PrepareReplay();
 }
 
@@ -415,6 +418,7 @@ void TGame::ReplayFromDisk() {
   const auto file = Platform::OpenFileDialog(Platform::ProgramFolder() + "/Replays");
   if (!file) return;
   LogForm().Memo = StringList::LoadFromFile(*file);
+  LogForm().LogSource = *file;
   PrepareReplay();
   SetState(gsDiskReplay);
 }

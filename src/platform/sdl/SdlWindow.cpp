@@ -14,6 +14,7 @@
 #include "Version.h"
 #include "app/TickClock.h"
 #include "app/uMain.h"
+#include "replay/uReplay.h"
 #include "platform/Platform.h"
 #include "ui/FilePicker.h"
 #include "platform/alsa/AlsaMixer.h"
@@ -186,6 +187,7 @@ int RunSdlWindow(const TWindowOptions& options) {
   SetMixerFactory(&CreateAlsaMixer);
   const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
   TForm1 form(seed);
+  LogForm();  // the log window comes after the main window
 
   using Clock = std::chrono::steady_clock;
   TTickClock ticks;
