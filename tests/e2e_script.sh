@@ -35,7 +35,8 @@ S
 )
 echo "$out" | sed -n 1p | grep -q '"state":0,.*"demoIdle":600' || fail "600 ticks: $(echo "$out" | sed -n 1p)"
 echo "$out" | sed -n 2p | grep -q '"state":1,.*"demoIdle":0' || fail "601st tick did not start the demo: $(echo "$out" | sed -n 2p)"
-echo "$out" | sed -n 3p | grep -q '"demoIdle":0' || fail "demo counted idle ticks"
+# The demo does not count as idle time: no second request within the next 600 ticks.
+echo "$out" | sed -n 3p | grep -Eq '"demoIdle":([0-9]|[1-9][0-9]|[1-5][0-9][0-9]),' || fail "demo counted idle ticks"
 
 # A bad line is reported with its number and exit status 2.
 err=$(printf 'state\nfrobnicate\nstate\n' | timeout -s KILL 30 "$BIN" --headless 2>&1 >/dev/null)

@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "app/uMain.h"
+#include "platform/AudioPlayer.h"
 #include "platform/Json.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "sound/uData.h"
 #include "platform/Platform.h"
 #include "platform/Png.h"
 #include "platform/Random.h"
@@ -44,9 +47,12 @@ class TDriver {
       dialogAnswers_.pop_front();
       return a;
     });
+    InstallHeadlessAudio();
     const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
     form_ = std::make_unique<TForm1>(seed);
-    LogForm();  // created after the window, as at start-up
+    // Start-up order: the window, the sound module, the log window.
+    Snd = std::make_unique<TSnd>();
+    LogForm();
     canvas_.SetSize(TForm1::ClientWidth, TForm1::ClientHeight);
     // The window is shown at once; the timer starts with the first activation.
     form_->FormActivate();
@@ -54,6 +60,9 @@ class TDriver {
   }
 
   ~TDriver() {
+    form_.reset();
+    Snd.reset();
+    SetAudioBackend(nullptr);
     Platform::SetMessageHandler(nullptr);
     Platform::SetFileDialogHandler(nullptr);
   }
@@ -151,6 +160,8 @@ class TDriver {
   }
 
   bool TickOnce() {
+    // One audio turn per tick keeps scripted runs repeatable.
+    PumpAudioEvents();
     form_->OnTimer();
     return AfterEvent();
   }
@@ -180,7 +191,25 @@ class TDriver {
   std::deque<std::optional<std::string>> dialogAnswers_;
 };
 
-bool TDriver::ExtraCommand(const std::string&, const std::vector<std::string>&, const std::string&) {
+bool TDriver::ExtraCommand(const std::string& cmd, const std::vector<std::string>& args, const std::string&) {
+  if (cmd == "sounds") {
+    if (!args.empty()) throw TBadLine{"sounds takes no argument"};
+    TJson j;
+    j.BeginArray();
+    for (const TStartedSound& s : TakeStartedSounds()) {
+      j.BeginObject();
+      j.Field("player", s.Player);
+      if (!s.Words.empty()) {
+        j.Key("words").BeginArray();
+        for (const auto& w : s.Words) j.Value(w);
+        j.EndArray();
+      }
+      j.EndObject();
+    }
+    j.EndArray();
+    out_ << j.Str() << "\n";
+    return true;
+  }
   return false;
 }
 

@@ -15,7 +15,10 @@
 #include "app/TickClock.h"
 #include "app/uMain.h"
 #include "replay/uReplay.h"
+#include "platform/AudioPlayer.h"
 #include "platform/Platform.h"
+#include "platform/sdl/SdlAudio.h"
+#include "sound/uData.h"
 #include "ui/FilePicker.h"
 #include "platform/alsa/AlsaMixer.h"
 
@@ -186,8 +189,11 @@ int RunSdlWindow(const TWindowOptions& options) {
   // The window changes the system's own master volume; the headless driver never does.
   SetMixerFactory(&CreateAlsaMixer);
   const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
+  InitSdlAudio();  // without a device the game runs silently
   TForm1 form(seed);
-  LogForm();  // the log window comes after the main window
+  // Start-up order: the window, the sound module, the log window.
+  Snd = std::make_unique<TSnd>();
+  LogForm();
 
   using Clock = std::chrono::steady_clock;
   TTickClock ticks;
@@ -217,6 +223,7 @@ int RunSdlWindow(const TWindowOptions& options) {
       afterEvent();
     }
     if (!running) break;
+    PumpAudioEvents();
 
     // Signals are looked at at least every 50 ms.
     int timeoutMs = 50;
@@ -277,5 +284,8 @@ int RunSdlWindow(const TWindowOptions& options) {
   }
   Platform::SetMessageHandler(nullptr);
   Platform::SetFileDialogHandler(nullptr);
+  // The audio device closes cleanly, so the window goes away at once.
+  Snd.reset();
+  ShutdownSdlAudio();
   return 0;
 }
