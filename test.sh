@@ -17,6 +17,13 @@ run_suite() {
 }
 
 run_suite build-test -DCMAKE_BUILD_TYPE=Release
+# Playback ends cross from the audio thread to the game's: the audio tests also run
+# under ThreadSanitizer.
+if [ "${SANITIZE:-1}" != "0" ]; then
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTARMIVO_TSAN=ON -DTARMIVO_SDL=OFF >/dev/null
+  cmake --build build-tsan -j"$JOBS" --target test_sound test_wave
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$JOBS" -R '^(Headless|Phrase|Sound|Wav)'
+fi
 if [ "${SANITIZE:-1}" != "0" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTARMIVO_SANITIZE=ON
