@@ -253,10 +253,17 @@ TEST_F(ColourScheme, SchemeNameChoosesTheSection) {
   }
 }
 
-TEST_F(ColourScheme, MissingColorSchemeKeyGivesC64) {
+TEST_F(ColourScheme, NoUsableSectionGivesC64) {
+  // No ColorScheme key at all.
   WriteAll(ini_, "[Main]\r\n[Atari]\r\nExitName=$FF\r\n");
   LoadColourScheme();
   EXPECT_EQ(ColourSchemeName, "C64");
+  ExpectScheme(false);
+  // A scheme section with a header but no keys does not count as a scheme, so the
+  // screen does not turn all black.
+  Scramble();
+  WriteAll(ini_, "[Main]\nColorScheme=Night\n[Night]\n; nothing yet\n");
+  LoadColourScheme();
   ExpectScheme(false);
 }
 

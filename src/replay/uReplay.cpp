@@ -46,6 +46,16 @@ std::int32_t ParseNumber(const std::string& text) {
   return std::int32_t(value);
 }
 
+// Limits for values from a file: a time of day, and fuel, delay and positions far
+// beyond anything a shift reaches but safe from overflow while a replay runs on.
+constexpr std::int32_t TicksPerDay = 864000;
+constexpr std::int32_t MaxLogValue = 100000000;
+
+std::int32_t Bounded(std::int32_t value, std::int32_t low, std::int32_t high, const char* what) {
+  if (value < low || value > high) throw EGameError(std::string("No such ") + what + ": " + std::to_string(value));
+  return value;
+}
+
 // The fields after the command word, read from the front.
 class TFieldReader {
  public:
@@ -108,15 +118,12 @@ TStringList LoadDemo(std::string& source) {
   source.clear();
   for (const std::string& folder : Platform::AssetFolderCandidates()) {
     const std::string path = folder + "/demo.txt";
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-      try {
-        TStringList lines = StringList::LoadFromFile(path);
-        source = path;
-        return lines;
-      } catch (const std::exception&) {
-        // An unreadable demo is the same as none.
-      }
+    try {
+      TStringList lines = StringList::LoadFromFile(path);
+      source = path;
+      return lines;
+    } catch (const std::exception&) {
+      // Not in this folder, or unreadable: the same as none.
     }
   }
   return {};
@@ -177,7 +184,7 @@ bool TLogForm::ExecuteLogLine(TRadar* radar, const std::string& text) {
   // whether or not there is a radar to carry it out.
   if (word == "Start") {
     fields.SkipLabel("time:");
-    const std::int32_t startTime = fields.Number();
+    const std::int32_t startTime = Bounded(fields.Number(), 0, TicksPerDay - 1, "start time");
     fields.SkipLabel("map:");
     LogStartTime = startTime;
     LogMapName = fields.Rest();
@@ -185,11 +192,11 @@ bool TLogForm::ExecuteLogLine(TRadar* radar, const std::string& text) {
   }
   if (word == "spawn") {
     fields.SkipLabel("spawn:");
-    const std::int32_t spawnTime = fields.Number();
+    const std::int32_t spawnTime = Bounded(fields.Number(), -MaxLogValue, MaxLogValue, "spawn time");
     fields.SkipLabel("fuel:");
-    const std::int32_t fuel = fields.Number();
+    const std::int32_t fuel = Bounded(fields.Number(), -MaxLogValue, MaxLogValue, "fuel");
     fields.SkipLabel("delay:");
-    const std::int32_t delay = fields.Number();
+    const std::int32_t delay = Bounded(fields.Number(), -MaxLogValue, MaxLogValue, "delay");
     fields.SkipLabel("flightplan:");
     const std::string code = fields.Rest();
     if (radar) {
@@ -225,13 +232,12 @@ bool TLogForm::ExecuteLogLine(TRadar* radar, const std::string& text) {
     const std::int32_t cellWidth = radar ? radar->CellWidth : 30;
     const std::int32_t cellHeight = radar ? radar->CellHeight : 20;
     fields.SkipLabel("x:");
-    const std::int32_t x = fields.Number() / cellWidth;
+    const std::int32_t x = Bounded(fields.Number(), -MaxLogValue, MaxLogValue, "storm position") / cellWidth;
     fields.SkipLabel("y:");
-    const std::int32_t y = fields.Number() / cellHeight;
+    const std::int32_t y = Bounded(fields.Number(), -MaxLogValue, MaxLogValue, "storm position") / cellHeight;
     fields.SkipLabel("d:");
-    const std::int32_t direction = fields.Number();
     // The storm drifts by its heading; anything else is a damaged line.
-    if (direction < 0 || direction > 7) throw EGameError("No such storm direction: " + std::to_string(direction));
+    const std::int32_t direction = Bounded(fields.Number(), 0, 7, "storm direction");
     if (radar) radar->Storm = std::make_unique<TWeather>(radar, TLocation{x, y}, THeading(direction));
     return true;
   }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "platform/Assets.h"
 
 std::unique_ptr<TSnd> Snd;
@@ -87,12 +89,15 @@ void Report(const std::string& text) {
   if (reported.insert(text).second) std::fprintf(stderr, "tarmivo: %s\n", text.c_str());
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// An empty asset folder stands for "no recordings at all".
 TWave LoadRecording(const std::string& assetFolder, const std::string& file) {
   TWave wave;
-  if (assetFolder.empty()) {
-    Report("sound recordings not found; playing without sound");
-    return wave;
-  }
+  if (assetFolder.empty()) return wave;
   const std::string path = assetFolder + "/" + file;
   std::string error;
   if (!wave.LoadFromFile(path, &error)) Report("sound " + path + " not loaded (" + error + "); it stays silent");
@@ -126,7 +131,12 @@ class TReadyGuard {
 
 TSnd::TSnd() : TSnd(Platform::FindAssetFolder()) {}
 
-TSnd::TSnd(const std::string& assetFolder) {
+TSnd::TSnd(const std::string& folder) {
+  std::string assetFolder = folder;
+  if (!IsFolder(assetFolder + "/sounds")) {
+    Report("no sound recordings in \"" + assetFolder + "/sounds\"; playing without sound");
+    assetFolder.clear();
+  }
   for (const std::string& name : kControllerItems) WaveCollection1.Add(name, LoadRecording(assetFolder, ControllerFile(name)));
   for (const std::string& name : kPilotItems) WaveCollection2.Add(name, LoadRecording(assetFolder, PilotFile(name)));
 
