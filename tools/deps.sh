@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config zlib1g-dev
+  build-essential cmake pkg-config zlib1g-dev python3
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libasound2-dev
   libgtest-dev libbenchmark-dev
 )

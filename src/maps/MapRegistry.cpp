@@ -1,6 +1,11 @@
 #include "maps/MapRegistry.h"
 
 #include "maps/uAtlanta.h"
+#include "maps/uDallas.h"
+#include "maps/uDenver.h"
+#include "maps/uLondon.h"
+#include "maps/uNewYork.h"
+#include "maps/uWashington.h"
 #include "radar/Radar.h"
 
 namespace {
@@ -13,6 +18,11 @@ struct TMapEntry {
 // One line per map class.
 const TMapEntry MapEntries[] = {
     {"Atlanta", &TRadar::CreateMap<TAtlanta>},
+    {"Denver", &TRadar::CreateMap<TDenver>},
+    {"Dallas", &TRadar::CreateMap<TDallas>},
+    {"New York", &TRadar::CreateMap<TNewYork>},
+    {"Washington", &TRadar::CreateMap<TWashington>},
+    {"London", &TRadar::CreateMap<TLondon>},
 };
 
 }  // namespace
