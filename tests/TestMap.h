@@ -1,0 +1,133 @@
+#pragma once
+// A small map for the aircraft, alert and command tests, independent of the real
+// maps:
+//
+//   exit fixes  NOR (10, 0) top, EAS (20, 10) right, WES (0, 10) left,
+//               SOU (10, 20) bottom, COR (0, 0) top-left corner
+//   airports    ATL at (8, 10), approach (9, 10), VOR "A" at (15, 10)
+//               BOS at (4, 16), approach (5, 16), VOR "B" at (2, 18)
+//   mountain    (12, 4)
+//   plans       NA, SA (arrivals to ATL), NB (arrival to BOS), AN, AE (departures),
+//               WE, EW (overflights), AB (local)
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/Airplane.h"
+#include "objects/Airport.h"
+#include "radar/FlightPlan.h"
+#include "radar/Radar.h"
+#include "radar/SoundCues.h"
+#include "ui/uConst.h"
+
+class TTestMap : public TRadar {
+ public:
+  void DrawRoutes() override {}
+  void BuildMap() override {
+    MapName = "Test";
+    AddCity({10, 0}, "NOR");
+    AddCity({20, 10}, "EAS");
+    AddCity({0, 10}, "WES");
+    AddCity({10, 20}, "SOU");
+    AddCity({0, 0}, "COR");
+    TAirport::Create<TAirport>(this, "ATL", {9, 10}, {8, 10}, {15, 10});
+    TAirport::Create<TAirport>(this, "BOS", {5, 16}, {4, 16}, {2, 18});
+    AddMountain({12, 4});
+    AddFlightPlan("NA", 4, 0, tdNone);
+    AddFlightPlan("SA", 0, 0, tdNone);
+    AddFlightPlan("NB", 4, 0, tdNone);
+    AddFlightPlan("AN", 2, 0, tdNone);
+    AddFlightPlan("AE", 2, 0, tdNone);
+    AddFlightPlan("WE", 2, 0, tdNone);
+    AddFlightPlan("EW", 6, 0, tdNone);
+    AddFlightPlan("AB", 6, 0, tdNone);
+  }
+};
+
+inline std::unique_ptr<TRadar> MakeTestMap() { return TRadar::CreateMap<TTestMap>(); }
+
+// Scope location of grid cell (c, r).
+inline TLocation Cell(int c, int r) { return TLocation{30 * c, 20 * r}; }
+
+// Puts an aircraft into the next letter slot and straight onto the scope, airborne
+// at the level given, with the plan, position and heading given.
+inline TAirplane* PutAirborne(TRadar& radar, std::unique_ptr<TAirplane> a, const std::string& code,
+                              TLocation position, THeading heading, int level, int fuel = 20000) {
+  TAirplane* raw = a.get();
+  a->Plan = radar.FindFlightPlan(code);
+  a->Position = position;
+  a->Heading = heading;
+  a->Level = TAltitude(level);
+  a->Fuel = fuel;
+  a->SpawnTime = 0;
+  radar.AssignLetter(std::move(a));
+  raw->Activate();
+  raw->State = Airborne;
+  return raw;
+}
+
+// The same with the class the plan makes.
+inline TAirplane* PutAirborne(TRadar& radar, const std::string& code, TLocation position, THeading heading,
+                              int level, int fuel = 20000) {
+  return PutAirborne(radar, radar.FindFlightPlan(code)->CreateAirplane(&radar), code, position, heading, level,
+                     fuel);
+}
+
+// The same for an aircraft waiting at its airport.
+inline TAirplane* PutWaiting(TRadar& radar, const std::string& code) {
+  TFlightPlan* plan = radar.FindFlightPlan(code);
+  std::unique_ptr<TAirplane> a = plan->CreateAirplane(&radar);
+  TAirplane* raw = a.get();
+  a->Fuel = 36000;
+  a->Delay = -1200;
+  radar.AssignLetter(std::move(a));
+  raw->Activate();
+  raw->State = Waiting;
+  return raw;
+}
+
+// Runs movement steps until the aircraft stands on its next grid point.
+inline void StepToNextGridPoint(TAirplane& a) {
+  for (int i = 0; i < 10; ++i) {
+    a.MoveStep();
+    if (a.Flags & cfGridPoint) return;
+  }
+}
+
+// Hears the sound cues while it lives.
+struct TCueLog {
+  struct TEntry {
+    std::string Name, Controller, Pilot;
+  };
+  std::vector<TEntry> Entries;
+  TCueLog() {
+    Cue::SetListener([this](const std::string& n, const std::string& c, const std::string& p) {
+      Entries.push_back({n, c, p});
+    });
+  }
+  ~TCueLog() { Cue::SetListener(nullptr); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const auto& e : Entries) out.push_back(e.Name);
+    return out;
+  }
+  void Clear() { Entries.clear(); }
+};
+
+// Gives every colour an aircraft draws with its own value, so a picture shows which
+// role painted which pixel (the built-in schemes share some values).
+inline void UseDistinctColours() {
+  AirplaneWhite = 0x010101;
+  AirplaneGray = 0x020202;
+  ::Selected = 0x030303;
+  HeightBarWhite = 0x040404;
+  HeightBarGray = 0x050505;
+  AlertConflict = 0x060606;
+  AlertCrash = 0x070707;
+  AirplaneSpawning = 0x080808;
+  AirplaneID = 0x090909;
+  IssueSelect = 0x0A0A0A;
+  Issue = 0x0B0B0B;
+  RadarBackground = 0x0C0C0C;
+  StatusBackground = 0x0D0D0D;
+}
