@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include <sys/stat.h>
+#include "platform/Files.h"
 
 #include "platform/Assets.h"
 
@@ -90,8 +90,7 @@ void Report(const std::string& text) {
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return Platform::IsFolder(path);
 }
 
 // An empty asset folder stands for "no recordings at all".

@@ -1,24 +1,17 @@
 #include "ui/FilePicker.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cctype>
-#include <climits>
-#include <cstdlib>
+#include <cstring>
+
+#include "platform/Files.h"
 
 #include "ui/uConst.h"
 #include "ui/uFont.h"
 
 namespace {
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+using Platform::IsFolder;
 
 bool HasTxtEnding(const std::string& name) {
   if (name.size() < 5) return false;
@@ -41,9 +34,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 std::string Normalise(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  char buf[4096];
-  if (::realpath(folder.c_str(), buf)) return buf;
-  return folder;
+  return Platform::RealPath(folder);
 }
 
 }  // namespace
@@ -67,25 +58,17 @@ TFilePicker::TFilePicker(const std::string& initialFolder) {
 }
 
 void TFilePicker::Load(const std::string& folder) {
-  std::vector<std::string> folders, files;
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) {
-    error_ = std::string("cannot read ") + folder + ": " + std::strerror(errno);
+  Platform::TFolderListing listing = Platform::ListFolder(folder);
+  if (!listing.Error.empty()) {
+    error_ = "cannot read " + folder + ": " + listing.Error;
     if (!entries_.empty()) return;  // stay where we were
   } else {
     error_.clear();
-    while (dirent* e = ::readdir(d)) {
-      const std::string name = e->d_name;
-      if (name == "." || name == ".." || name.empty() || name[0] == '.') continue;
-      const std::string path = Join(folder, name);
-      if (IsFolder(path)) {
-        folders.push_back(name + "/");
-      } else if (HasTxtEnding(name)) {
-        files.push_back(name);
-      }
-    }
-    ::closedir(d);
   }
+  std::vector<std::string> folders, files;
+  for (const auto& f : listing.Folders) folders.push_back(f + "/");
+  for (const auto& f : listing.Files)
+    if (HasTxtEnding(f)) files.push_back(f);
   std::sort(folders.begin(), folders.end());
   std::sort(files.begin(), files.end());
   folder_ = Normalise(folder);
@@ -128,7 +111,7 @@ TFilePicker::TResult TFilePicker::Enter() {
     return TResult::Open;
   }
   const std::string path = Join(folder_, e);
-  if (::access(path.c_str(), R_OK) != 0) {
+  if (!Platform::CanRead(path)) {
     error_ = "cannot read " + e;
     return TResult::Open;
   }

@@ -1,7 +1,7 @@
 #include "ui/uConst.h"
 
 #include <cstdio>
-#include <filesystem>
+#include "platform/Files.h"
 
 #include "platform/IniFile.h"
 
@@ -68,8 +68,7 @@ std::string& PathStorage() {
 }
 
 bool SettingsFileExists() {
-  std::error_code ec;
-  return std::filesystem::exists(PathStorage(), ec);
+  return Platform::FileExists(PathStorage());
 }
 
 std::string HexText(TColor value) {

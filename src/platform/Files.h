@@ -1,0 +1,22 @@
+#pragma once
+// The few file-system questions the game asks, so that game code never calls the
+// file system itself.
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+bool FileExists(const std::string& path);
+bool IsFolder(const std::string& path);
+bool CanRead(const std::string& path);
+// The canonical form of a path, or the path itself when it cannot be resolved.
+std::string RealPath(const std::string& path);
+
+struct TFolderListing {
+  std::vector<std::string> Folders;  // names only, hidden entries left out
+  std::vector<std::string> Files;
+  std::string Error;                 // empty when the folder could be read
+};
+TFolderListing ListFolder(const std::string& folder);
+
+}  // namespace Platform
