@@ -14,6 +14,7 @@
 #include "platform/Png.h"
 #include "platform/Random.h"
 #include "replay/uReplay.h"
+#include "radar/Radar.h"
 
 namespace {
 
@@ -192,6 +193,12 @@ class TDriver {
 };
 
 bool TDriver::ExtraCommand(const std::string& cmd, const std::vector<std::string>& args, const std::string&) {
+  if (cmd == "objects" || cmd == "plans") {
+    if (!args.empty()) throw TBadLine{cmd + " takes no argument"};
+    const TRadar* r = form_->Game()->GetRadar();
+    out_ << (cmd == "objects" ? ObjectsJson(r) : PlansJson(r)) << "\n";
+    return true;
+  }
   if (cmd == "sounds") {
     if (!args.empty()) throw TBadLine{"sounds takes no argument"};
     TJson j;
