@@ -38,3 +38,54 @@ S
   )
 done
 echo "pictures in $OUT"
+
+# Aircraft pictures (C64 scheme): a selected aircraft with its pending arrow and
+# altitude bar and the flight strip; a mountain crash on Denver with its alert shown
+# in colour.
+dir=$tmp/aircraft; mkdir -p "$dir"
+(cd "$dir" && "$BIN" --headless --seed 7 >/dev/null <<S
+key enter
+char 1
+key enter
+tick 300
+char c
+key up
+key left
+key left
+tick
+screenshot $OUT/selected-aircraft.png
+S
+)
+(cd "$dir" && "$BIN" --headless --seed 1 >/dev/null <<S
+key enter
+char 2
+tick
+key down
+key down
+key enter
+tick 2
+char a
+key down
+key down
+key down
+key down
+key down
+key enter
+char c
+key down
+key down
+key down
+key down
+key down
+key enter
+char d
+key down
+key down
+key down
+key down
+key down
+key enter
+tick 600
+screenshot $OUT/crash-alert.png
+S
+)
