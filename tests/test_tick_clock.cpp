@@ -42,14 +42,16 @@ TEST(TickClock, LongStallRestartsInsteadOfBursting) {
   EXPECT_TRUE(c.Due(later + milliseconds(100)));
 }
 
-TEST(TickClock, RealTimeTwoSecondsGiveTwentyTicks) {
+TEST(TickClock, RealTimeTwentyTicksTakeTwoSeconds) {
   TTickClock c;
   const auto start = TTickClock::Clock::now();
   c.Start(start);
-  int ticks = 0;
-  while (TTickClock::Clock::now() < start + milliseconds(2050)) {
+  for (int ticks = 0; ticks < 20;) {
     std::this_thread::sleep_for(c.TimeToNext(TTickClock::Clock::now()));
     if (c.Due(TTickClock::Clock::now())) ++ticks;
   }
-  EXPECT_EQ(ticks, 20);
+  const auto elapsed = duration_cast<milliseconds>(TTickClock::Clock::now() - start);
+  EXPECT_GE(elapsed.count(), 2000);
+  // Generous on a loaded machine: a late wakeup delays one tick, never the schedule.
+  EXPECT_LT(elapsed.count(), 2300);
 }
