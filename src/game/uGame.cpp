@@ -415,7 +415,7 @@ void TGame::PrepareReplay() {
 }
 
 void TGame::ReplayFromDisk() {
-  const auto file = Platform::OpenFileDialog(Platform::ProgramFolder() + "/Replays");
+  const auto file = Platform::OpenFileDialog(Platform::ReplayFolder());
   if (!file) return;
   LogForm().Memo = StringList::LoadFromFile(*file);
   LogForm().LogSource = *file;

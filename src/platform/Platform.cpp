@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace Platform {
@@ -47,6 +48,16 @@ std::string ProgramFolder() {
 }
 
 void SetProgramFolder(const std::string& folder) { g_programFolder = folder; }
+
+std::string ReplayFolder() {
+  const std::string beside = ProgramFolder() + "/Replays";
+  if (::access(beside.c_str(), W_OK) == 0 || ::access(ProgramFolder().c_str(), W_OK) == 0) return beside;
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return std::string(data) + "/tarmivo/Replays";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/tarmivo/Replays";
+  return beside;
+}
 
 std::optional<std::string> OpenFileDialog(const std::string& initialFolder) {
   if (g_fileDialog) return g_fileDialog(initialFolder);

@@ -32,6 +32,11 @@ void ResetTerminated();
 std::string ProgramFolder();
 void SetProgramFolder(const std::string& folder);
 
+// Where replays are saved and looked for: "Replays" next to the program, or, when the
+// program's folder cannot be written (an installed game), $XDG_DATA_HOME/tarmivo/Replays
+// (~/.local/share/tarmivo/Replays without XDG_DATA_HOME).
+std::string ReplayFolder();
+
 // A modal file-open dialog starting in the folder. Empty when cancelled.
 using FileDialogHandler = std::function<std::optional<std::string>(const std::string& initialFolder)>;
 std::optional<std::string> OpenFileDialog(const std::string& initialFolder);

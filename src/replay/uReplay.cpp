@@ -316,7 +316,7 @@ bool TLogForm::ReplayStep(TRadar* radar, std::int32_t tick) {
 
 void TLogForm::SaveReplay() {
   if (Memo.empty()) return;
-  const std::string folder = Platform::ProgramFolder() + "/Replays";
+  const std::string folder = Platform::ReplayFolder();
   const std::string mapName = FileMapName(LogMapName);
   try {
     Platform::CreateFolders(folder);
