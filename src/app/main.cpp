@@ -8,6 +8,7 @@
 
 #include "Version.h"
 #include "headless/ScriptDriver.h"
+#include "platform/Assets.h"
 #include "ui/uConst.h"
 #ifdef TARMIVO_HAVE_SDL
 #include "platform/sdl/SdlWindow.h"
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
       }
       options.seed = n;
     } else if (a == "--version") {
-      std::printf("tarmivo %s\n", TARMIVO_VERSION);
+      const std::string assets = Platform::FindAssetFolder();
+      std::printf("tarmivo %s\nassets: %s\n", TARMIVO_VERSION, assets.empty() ? "(none found)" : assets.c_str());
       return 0;
     } else if (a == "--help" || a == "-h") {
       Usage(stdout);

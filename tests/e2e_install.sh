@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs into a temporary prefix and runs the installed game from another folder:
+# it must find its own assets there and play in the headless driver.
+set -u
+BIN=$1
+BUILD=$(dirname "$BIN")
+tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
+cmake --install "$BUILD" --prefix "$tmp/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
+for f in bin/tarmivo share/tarmivo/assets/sounds/effects/DongWave.wav share/applications/tarmivo.desktop \
+         share/icons/hicolor/128x128/apps/tarmivo.png share/metainfo/io.github.tarmivo.Tarmivo.metainfo.xml \
+         share/man/man6/tarmivo.6; do
+  [ -e "$tmp/prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
+done
+mkdir "$tmp/elsewhere" && cd "$tmp/elsewhere"
+ver=$("$tmp/prefix/bin/tarmivo" --version)
+echo "$ver" | grep -Eq "assets: $tmp/prefix/(bin/\.\./)?share/tarmivo/assets" || { echo "FAIL: assets not found: $ver"; exit 1; }
+out=$(printf 'key enter\nchar 1\nkey enter\ntick 10\nstate\n' | "$tmp/prefix/bin/tarmivo" --headless 2>err.txt)
+echo "$out" | grep -q '"state":5' || { echo "FAIL: installed game did not start a shift: $out"; exit 1; }
+! grep -qi "no sound recordings" err.txt || { echo "FAIL: recordings not found"; exit 1; }
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$tmp/prefix/share/applications/tarmivo.desktop" || { echo "FAIL: desktop file"; exit 1; }
+fi
+echo "e2e_install: ok"
