@@ -158,3 +158,26 @@ TEST(Career, EscapePausesAndTheRadarStandsStill) {
   EXPECT_EQ(g.State(), gsMainMenu);
   EXPECT_NE(g.GetRadar(), nullptr);  // kept until something replaces it
 }
+
+TEST(Career, VolumeAndSoundKeysSpeakOnTheStatusLineOnceARadarExists) {
+  TGame g(nullptr, nullptr);
+  StartFirstShift(g, '1');
+  TRadar& r = *g.GetRadar();
+  g.KeyPress('+');
+  EXPECT_EQ(r.StatusLine, "** volume 21% **");
+  g.KeyPress('-');
+  g.KeyPress('-');
+  EXPECT_EQ(r.StatusLine, "** volume 19% **");
+  g.Mixer().SetVolume(6);
+  g.VolumeDown();
+  EXPECT_EQ(r.StatusLine, "** volume  5% **");
+  g.ToggleSound();
+  EXPECT_EQ(r.StatusLine, "** SOUND OFF **");
+  g.ToggleSound();
+  EXPECT_EQ(r.StatusLine, "** SOUND ON **");
+  g.Mixer().SetVolume(100);
+  r.SetMessage("");
+  g.VolumeUp();  // at 100 % nothing changes and nothing is said
+  EXPECT_EQ(r.StatusLine, "");
+  EXPECT_EQ(g.Mixer().GetVolume(), 100);
+}
