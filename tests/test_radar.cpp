@@ -21,12 +21,13 @@ std::unique_ptr<TRadar> EmptyMap() {
 }
 
 // An aircraft put straight into the next letter slot.
-TAirplane* AddAirplane(TRadar& r, TAirplane* prototypeHolder = nullptr) {
-  (void)prototypeHolder;
+// Returns none when all 26 slots were taken (the aircraft is then freed at once).
+TAirplane* AddAirplane(TRadar& r) {
   auto a = std::make_unique<TAirplane>(&r);
   TAirplane* raw = a.get();
+  const int before = r.AirplaneCount;
   r.AssignLetter(std::move(a));
-  return raw->Letter ? raw : nullptr;
+  return r.AirplaneCount > before ? raw : nullptr;
 }
 
 }  // namespace
