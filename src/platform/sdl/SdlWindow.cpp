@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -66,7 +67,7 @@ int VirtualKey(SDL_Keycode k) {
 
 class TSdlWindow {
  public:
-  bool Open(std::string& why) {
+  bool Open(std::string& why, int scale, bool fullscreen) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* wanted = std::getenv("SDL_VIDEODRIVER");
@@ -81,9 +82,30 @@ class TSdlWindow {
       why = "no display";
       return false;
     }
+    if (scale <= 0) {
+      // The largest whole scale, at most 3, that leaves a tenth of the screen free.
+      scale = 1;
+      SDL_Rect usable;
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        for (int k = 3; k > 1; --k)
+          if (TForm1::ClientWidth * k * 10 <= usable.w * 9 && TForm1::ClientHeight * k * 10 <= usable.h * 9) {
+            scale = k;
+            break;
+          }
+    }
+    fullscreen_ = fullscreen;
     const std::string caption = std::string("Tarmivo ") + TARMIVO_VERSION + " - air traffic control";
-    window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, TForm1::ClientWidth,
-                               TForm1::ClientHeight, SDL_WINDOW_SHOWN);
+    SDL_Rect screen{0, 0, 0, 0};
+    if (fullscreen && SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) {
+      // A borderless window over the whole display: it works with every window
+      // manager and without one, and switching away does not change the video mode.
+      window_ = SDL_CreateWindow(caption.c_str(), screen.x, screen.y, screen.w, screen.h,
+                                 SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+    } else {
+      fullscreen_ = false;
+      window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 TForm1::ClientWidth * scale, TForm1::ClientHeight * scale, SDL_WINDOW_SHOWN);
+    }
     if (!window_) {
       why = SDL_GetError();
       return false;
@@ -105,6 +127,21 @@ class TSdlWindow {
     Show(canvas_);
   }
 
+  // Where the picture goes on a window surface of w x h: a whole-number scale with
+  // sharp pixels, centred; in fullscreen, when whole numbers would leave more than a
+  // third of the screen empty, the exact fitting scale instead.
+  static SDL_Rect Placement(int w, int h) {
+    const int pw = TForm1::ClientWidth, ph = TForm1::ClientHeight;
+    int k = std::max(1, std::min(w / pw, h / ph));
+    int dw = pw * k, dh = ph * k;
+    if (dh * 3 < h * 2 && dw * 3 < w * 2) {
+      const double f = std::min(double(w) / pw, double(h) / ph);
+      dw = int(pw * f);
+      dh = int(ph * f);
+    }
+    return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+  }
+
   void Show(const TCanvas& canvas) {
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
@@ -112,7 +149,13 @@ class TSdlWindow {
                                                           canvas.Height(), 32, canvas.Width() * 4,
                                                           SDL_PIXELFORMAT_XBGR8888);
     if (src) {
-      SDL_BlitSurface(src, nullptr, s, nullptr);
+      SDL_Rect dst = Placement(s->w, s->h);
+      if (dst.w == canvas.Width() && dst.h == canvas.Height()) {
+        SDL_BlitSurface(src, nullptr, s, &dst);
+      } else {
+        if (dst.x > 0 || dst.y > 0) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        SDL_BlitScaled(src, nullptr, s, &dst);
+      }
       SDL_FreeSurface(src);
     }
     SDL_UpdateWindowSurface(window_);
@@ -161,6 +204,7 @@ class TSdlWindow {
   }
 
   SDL_Window* window_ = nullptr;
+  bool fullscreen_ = false;
   TCanvas canvas_;
 };
 
@@ -169,7 +213,7 @@ class TSdlWindow {
 int RunSdlWindow(const TWindowOptions& options) {
   TSdlWindow win;
   std::string why;
-  if (!win.Open(why)) {
+  if (!win.Open(why, options.scale, options.fullscreen)) {
     std::fprintf(stderr,
                  "tarmivo: cannot open the game window (%s). Is a display available (DISPLAY or "
                  "WAYLAND_DISPLAY)? To play without one, run 'tarmivo --headless' (see docs/headless.md).\n",

@@ -3,6 +3,11 @@
 
 struct TWindowOptions {
   std::optional<unsigned long long> seed;
+  // Whole-number scale of the 650 x 560 picture; 0 picks the largest (at most 3)
+  // that fits the display with room to spare.
+  int scale = 0;
+  // Fill the screen, keeping the picture's proportions.
+  bool fullscreen = false;
 };
 
 // Opens the game's window and runs it until it closes; returns the exit status
