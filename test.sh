@@ -3,6 +3,7 @@
 # ctest, first in a Release build, then under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Exits non-zero on any failure.
 #   SANITIZE=0 ./test.sh   skips the sanitizer build.
+#   FUZZ=0 ./test.sh       skips the fuzz targets (tools/fuzz-ci.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh --test
@@ -28,4 +29,9 @@ if [ "${SANITIZE:-1}" != "0" ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTARMIVO_SANITIZE=ON
+fi
+# The readers of replay logs, settings files and driver scripts, fuzzed for a minute
+# each (tools/fuzz-long.sh runs them for longer).
+if [ "${FUZZ:-1}" != "0" ]; then
+  tools/fuzz-ci.sh
 fi

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "game/uGame.h"
@@ -125,7 +126,10 @@ TEST(Screens, EvaluationAfterACrash) {
   EXPECT_EQ(g.State(), gsMainMenu);
 }
 
-TEST(Screens, EvaluationKeysSaveCareerChangesNothing) {
+TEST(Screens, EvaluationKeysSaveCareerStaysOnTheScreen) {
+  // The career file goes beside the settings file: keep it out of the working folder.
+  char tmpl[] = "/tmp/tarmivo-screens-XXXXXX";
+  SetSettingsPath(std::string(::mkdtemp(tmpl)) + "/Tarmivo.ini");
   TGame g(nullptr, nullptr);
   ToEvaluation(g);
   PaintState(g);
@@ -137,6 +141,7 @@ TEST(Screens, EvaluationKeysSaveCareerChangesNothing) {
   g.ArrowUp();
   g.Confirm();  // "1) continue career": the job offers, nothing reset
   EXPECT_EQ(g.State(), gsJobOffers);
+  SetSettingsPath("./Tarmivo.ini");
 }
 
 TEST(Screens, TitleCreditLinesInTheirColours) {

@@ -8,10 +8,10 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libasound2-dev
   libgtest-dev libbenchmark-dev
 )
-# Only the test suite needs these: the window test under Xvfb, and the script that
-# rebuilds the recordings.
+# Only the test suite needs these: the window test under Xvfb, the script that
+# rebuilds the recordings, and clang with its fuzzer runtime for the fuzz targets.
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES+=(xvfb xdotool xauth imagemagick)
+  PACKAGES+=(xvfb xdotool xauth imagemagick clang libclang-rt-14-dev)
 fi
 
 missing=()

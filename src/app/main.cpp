@@ -4,15 +4,17 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "Version.h"
+#include "headless/BenchShift.h"
 #include "headless/ScriptDriver.h"
 #include "platform/Assets.h"
+#include "report/Report.h"
 #include "ui/uConst.h"
-#ifdef TARMIVO_HAVE_SDL
 #include "platform/sdl/SdlWindow.h"
-#endif
 
 namespace {
 
@@ -20,9 +22,17 @@ void Usage(std::FILE* f) {
   std::fprintf(f,
                "Usage: tarmivo [--seed N] [--headless [--script FILE]]\n"
                "  --seed N         seed the random generator (the same seed and keys replay a shift exactly)\n"
+               "  --scale N        draw the picture N times larger (default: the largest of 1 to 3 that fits)\n"
+               "  --fullscreen     fill the screen, keeping the picture's proportions\n"
                "  --headless       run without a window, reading driver commands (docs/headless.md)\n"
                "  --script FILE    read the driver commands from FILE instead of standard input\n"
-               "  --version        print the version\n");
+               "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
+               "  --bench-shift MAP LEVEL\n"
+               "                   with --headless: play a whole shift as fast as it goes and print its ticks\n"
+               "                   per second (MAP and LEVEL as in the job offers, e.g. \"New York\" \"Prime Time\")\n"
+               "  --version        print the version\n"
+               "  --report FILE [--format text|markdown|json]\n"
+               "                   replay a saved shift without a window and print its debrief (docs/report.md)\n");
 }
 
 bool ParseSeed(const char* s, unsigned long long& out) {
@@ -39,6 +49,10 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string script;
   THeadlessOptions options;
+  TWindowOptions windowOptions;
+  std::optional<std::string> report;
+  std::optional<std::string> reportFormat;
+  std::optional<std::pair<std::string, std::string>> benchShift;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--headless") {
@@ -52,6 +66,34 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.seed = n;
+    } else if (a == "--report" || a == "--format") {
+      if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
+        std::fprintf(stderr, "tarmivo: %s needs a value\n", a.c_str());
+        Usage(stderr);
+        return 2;
+      }
+      (a == "--report" ? report : reportFormat) = argv[++i];
+    } else if (a == "--bench-shift") {
+      if (i + 2 >= argc) {
+        std::fprintf(stderr, "tarmivo: --bench-shift needs a map and a level\n");
+        Usage(stderr);
+        return 2;
+      }
+      benchShift = std::make_pair(std::string(argv[i + 1]), std::string(argv[i + 2]));
+      i += 2;
+    } else if (a == "--scale" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      if (v.size() != 1 || v[0] < '1' || v[0] > '9') {
+        std::fprintf(stderr, "tarmivo: --scale needs a whole number from 1 to 9\n");
+        Usage(stderr);
+        return 2;
+      }
+      windowOptions.scale = v[0] - '0';
+    } else if (a == "--fullscreen") {
+      windowOptions.fullscreen = true;
+    } else if (a == "--autopilot") {
+      options.autopilot = true;
+      windowOptions.autopilot = true;
     } else if (a == "--version") {
       const std::string assets = Platform::FindAssetFolder();
       std::printf("tarmivo %s\nassets: %s\n", TARMIVO_VERSION, assets.empty() ? "(none found)" : assets.c_str());
@@ -66,7 +108,28 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (report || reportFormat) {
+    TReportFormat format = TReportFormat::Text;
+    if (!report || (reportFormat && !ParseReportFormat(*reportFormat, format))) {
+      if (report) std::fprintf(stderr, "tarmivo: unknown report format '%s'\n", reportFormat->c_str());
+      else std::fprintf(stderr, "tarmivo: --format needs --report FILE\n");
+      Usage(stderr);
+      return 2;
+    }
+    const int status = RunReport(*report, format, options.seed, std::cout, std::cerr);
+    if (status == 2) Usage(stderr);
+    return status;
+  }
+
   InitColourScheme();
+
+  if (benchShift) {
+    if (!headless) {
+      std::fprintf(stderr, "tarmivo: --bench-shift runs without a window: add --headless\n");
+      return 2;
+    }
+    return RunBenchShift(benchShift->first, benchShift->second, options, std::cout, std::cerr);
+  }
 
   if (headless) {
     if (script.empty()) return RunHeadless(std::cin, std::cout, std::cerr, options);
@@ -78,9 +141,8 @@ int main(int argc, char** argv) {
     return RunHeadless(in, std::cout, std::cerr, options);
   }
 #ifdef TARMIVO_HAVE_SDL
-  TWindowOptions w;
-  w.seed = options.seed;
-  return RunSdlWindow(w);
+  windowOptions.seed = options.seed;
+  return RunSdlWindow(windowOptions);
 #else
   std::fprintf(stderr, "tarmivo: this build has no window; run with --headless (see docs/headless.md)\n");
   return 1;

@@ -13,11 +13,16 @@ TForm1::TForm1(const unsigned long long* seed) {
   } else {
     GameRandom().Randomize();
   }
-  image1_ = std::make_unique<TBitmap>(MakeTitlePicture(false));
+  // Only the title picture of the scheme in use is made: the scheme cannot change
+  // while the program runs, and the other picture would be a megabyte never shown.
+  const bool atari = ColourSchemeName == "ATARI";
+  (atari ? image3_ : image1_) = std::make_unique<TBitmap>(MakeTitlePicture(atari));
   image2_ = std::make_unique<TBitmap>(MakeBannerPicture());
-  image3_ = std::make_unique<TBitmap>(MakeTitlePicture(true));
-  const TBitmap* title = ColourSchemeName == "ATARI" ? image3_.get() : image1_.get();
+  const TBitmap* title = atari ? image3_.get() : image1_.get();
   game_ = std::make_unique<TGame>(title, image2_.get());
+  // The settings file was read before any window existed: say now what was wrong.
+  const std::string settings = TakeSettingsMessage();
+  if (!settings.empty()) Platform::ShowMessage(settings);
 }
 
 TForm1::~TForm1() = default;
@@ -95,8 +100,26 @@ void TForm1::FormKeyPress(char key, bool shift) {
 }
 
 void TForm1::FormPaint(TCanvas& canvas) {
-  canvas.Clear(0);  // the window's black background
-  if (game_) Guarded([&] { game_->Paint(10, 10, canvas); });
+  // The window's black background. Where the game's picture covers it whole it would
+  // only be painted over at once, and clearing the whole canvas ten times a second
+  // costs as much as the picture itself.
+  const TRect cover = game_ ? game_->PaintedRect(10, 10) : TRect{};
+  if (cover.Left >= cover.Right || cover.Top >= cover.Bottom) {
+    canvas.Clear(0);
+  } else {
+    canvas.FillRect(0, 0, canvas.Width(), cover.Top, 0);
+    canvas.FillRect(0, cover.Bottom, canvas.Width(), canvas.Height(), 0);
+    canvas.FillRect(0, cover.Top, cover.Left, cover.Bottom, 0);
+    canvas.FillRect(cover.Right, cover.Top, canvas.Width(), cover.Bottom, 0);
+  }
+  if (game_) Guarded([&] {
+      try {
+        game_->Paint(10, 10, canvas);
+      } catch (...) {
+        canvas.FillRect(cover, 0);  // a paint that failed leaves the black it found before
+        throw;
+      }
+    });
 }
 
 void TForm1::FormCloseQuery() {

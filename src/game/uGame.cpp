@@ -1,9 +1,14 @@
 #include "game/uGame.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 
 #include "maps/MapRegistry.h"
 #include "objects/Airplane.h"
+#include "objects/Weather.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "radar/Clock.h"
@@ -65,6 +70,55 @@ const char* const kOffers[7][5] = {
     {"New York           - Prime Time"},
 };
 
+// The career file.
+constexpr const char* CareerFileName = "Tarmivo.career";
+constexpr const char* CareerSection = "Career";
+constexpr std::int32_t CareerFileVersion = 1;
+constexpr std::int32_t MinRating = 7;
+constexpr std::int32_t MaxJobGrade = 13;
+// Far above any career a person plays, and low enough that the salary and a long run
+// of further shifts stay inside 32 bits.
+constexpr std::int32_t MaxRating = 9999;
+constexpr std::int32_t MaxCareerTotal = 1000000000;
+constexpr std::int32_t MaxReplaySpeed = 16;
+
+std::int32_t SalaryOfRating(std::int32_t rating) { return (rating - 5) * 6000; }
+
+struct TCareer {
+  std::int32_t Rating = 0;
+  std::int32_t CareerTotal = 0;
+  std::int32_t Salary = 0;
+};
+
+// Reads the career file; returns the message for the player when it cannot be used,
+// empty when the career was read.
+std::string ReadCareerFile(const std::string& path, TCareer& career) {
+  if (!Platform::FileExists(path)) return "No saved career found in " + path;
+  if (Platform::IsFolder(path) || !Platform::CanRead(path)) return "The career file " + path + " cannot be read.";
+  const TIniFile file(path);
+  const std::string damaged = "The career file " + path + " is damaged: ";
+  auto number = [&](const char* key, std::int32_t low, std::int32_t high, std::int32_t& out) -> std::string {
+    if (!file.ValueExists(CareerSection, key)) return damaged + key + " is missing.";
+    if (!TIniFile::ParseInteger(file.ReadString(CareerSection, key, std::string()), out) || out < low || out > high)
+      return damaged + key + " on line " + std::to_string(file.LineOf(CareerSection, key)) +
+             " is not a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ".";
+    return std::string();
+  };
+  if (!file.SectionExists(CareerSection)) return damaged + "no [" + CareerSection + "] section.";
+  std::int32_t version = 0;
+  std::string problem = number("Version", 0, 2147483647, version);
+  if (problem.empty() && version != CareerFileVersion)
+    problem = "The career file " + path + " was written by another version of the game (file version " +
+              std::to_string(version) + ").";
+  if (problem.empty()) problem = number("Rating", MinRating, MaxRating, career.Rating);
+  if (problem.empty()) problem = number("CareerTotal", 0, MaxCareerTotal, career.CareerTotal);
+  if (problem.empty()) problem = number("Salary", 0, SalaryOfRating(MaxRating), career.Salary);
+  if (problem.empty() && career.Salary != SalaryOfRating(career.Rating))
+    problem = damaged + "the salary " + std::to_string(career.Salary) + " is not the salary of GS " +
+              std::to_string(career.Rating) + ".";
+  return problem;
+}
+
 }  // namespace
 
 TGame::TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture)
@@ -111,7 +165,17 @@ bool TGame::Tick() {
       break;
     case gsInstantReplay:
     case gsDiskReplay:
-      if (!ReplayTick()) Cancel();
+      // Faster playback runs every tick in order and only leaves out the paints
+      // between them: the window paints once per timer event. The storm places its
+      // lightning, which decides whom it takes, when it is drawn; a paint left out
+      // still places it, so that every speed plays the same storm.
+      for (std::int32_t i = 0; i < ReplaySpeed; ++i) {
+        if (i > 0 && radar_ && radar_->Storm) radar_->Storm->DrawFrame();
+        if (!ReplayTick()) {
+          Cancel();
+          break;
+        }
+      }
       break;
     case gsExit:
       return false;
@@ -314,11 +378,28 @@ void TGame::ArrowDown() {
   }
 }
 
+void TGame::StepReplaySpeed(bool faster) {
+  ReplaySpeed = faster ? std::min(ReplaySpeed * 2, MaxReplaySpeed) : std::max(ReplaySpeed / 2, 1);
+  if (!radar_) return;
+  radar_->SetMessage(Format("** replay x%d **", ReplaySpeed));
+  // The status line counts replay ticks; at x16 its usual 40 would be gone in three
+  // paints.
+  radar_->StatusTicks = 40 * ReplaySpeed;
+}
+
 void TGame::ArrowLeft() {
+  if (state_ == gsInstantReplay || state_ == gsDiskReplay) {
+    StepReplaySpeed(false);
+    return;
+  }
   if (state_ == gsShift && radar_ && radar_->KeyLeft()) LogForm().LogLeft(radar_->TicksPlayed);
 }
 
 void TGame::ArrowRight() {
+  if (state_ == gsInstantReplay || state_ == gsDiskReplay) {
+    StepReplaySpeed(true);
+    return;
+  }
   if (state_ == gsShift && radar_ && radar_->KeyRight()) LogForm().LogRight(radar_->TicksPlayed);
 }
 
@@ -405,25 +486,73 @@ void TGame::StartDemo() {
 }
 
 void TGame::PrepareReplay() {
+  ReplaySpeed = 1;
   radar_.reset();
   LogForm().ReplayStep(nullptr, 0);
   radar_ = CreateMapByName(LogForm().LogMapName);
   if (radar_) {
     radar_->StartTimeOfDay = LogForm().LogStartTime;
     LogForm().ReplayStep(radar_.get(), 0);
+  } else if (!LogForm().ReplayFailed) {
+    LogForm().ReportUnknownMap();
   }
 }
 
 void TGame::ReplayFromDisk() {
   const auto file = Platform::OpenFileDialog(Platform::ReplayFolder());
   if (!file) return;
-  LogForm().Memo = StringList::LoadFromFile(*file);
-  LogForm().LogSource = *file;
+  LogForm().LoadFile(*file);
   PrepareReplay();
   SetState(gsDiskReplay);
 }
 
 void TGame::SaveReplay() { LogForm().SaveReplay(); }
+
+// ---- the career file ----
+
+std::string TGame::CareerPath() {
+  const std::string& settings = SettingsPath();
+  const size_t slash = settings.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : settings.substr(0, slash);
+  return folder + "/" + CareerFileName;
+}
+
+void TGame::SaveCareer() {
+  // Only a career that can be loaded again is written.
+  if (Rating < MinRating || Rating > MaxRating || CareerTotal < 0 || CareerTotal > MaxCareerTotal) {
+    Platform::ShowMessage("The career was not saved: GS " + std::to_string(Rating) + " with $" +
+                          std::to_string(CareerTotal) + " is beyond what the career file holds.");
+    return;
+  }
+  TIniFile file;
+  file.WriteString(CareerSection, "Version", std::to_string(CareerFileVersion));
+  file.WriteString(CareerSection, "Rating", std::to_string(Rating));
+  file.WriteString(CareerSection, "CareerTotal", std::to_string(CareerTotal));
+  // The salary the rating earns, which the next job offers pay; the field itself still
+  // holds the salary of the shift just played when that shift earned a promotion.
+  file.WriteString(CareerSection, "Salary", std::to_string(SalaryOfRating(Rating)));
+  try {
+    file.SaveToFile(CareerPath());
+  } catch (const std::exception& e) {
+    Platform::ShowMessage(std::string("The career was not saved. ") + e.what());
+  }
+}
+
+void TGame::LoadCareer() {
+  TCareer career;
+  const std::string problem = ReadCareerFile(CareerPath(), career);
+  if (!problem.empty()) {
+    Platform::ShowMessage(problem);
+    return;
+  }
+  // The job offers and the opening traffic go by the rating capped at 13; the change
+  // from the main menu begins a new career, so the saved one is put in after it.
+  JobGrade = std::uint32_t(std::min(career.Rating, MaxJobGrade));
+  SetState(gsJobOffers);
+  Rating = career.Rating;
+  CareerTotal = career.CareerTotal;
+  Salary = career.Salary;
+}
 
 // ---- painting ----
 
@@ -448,6 +577,26 @@ void TGame::Paint(int x, int y, TCanvas& canvas) {
       return;
   }
   canvas.Draw(x, y, picture_);
+}
+
+TRect TGame::PaintedRect(int x, int y) const {
+  switch (state_) {
+    case gsMainMenu:
+    case gsJobOffers:
+    case gsPause:
+    case gsShiftEnd:
+    case gsEvaluation:
+      return TRect{x, y, x + picture_.Width(), y + picture_.Height()};
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+    case gsShift:
+    case gsInstantReplay:
+    case gsDiskReplay:
+      if (radar_) return TRect{x, y, x + radar_->FramePicture.Width(), y + radar_->FramePicture.Height()};
+      return TRect{};
+    default:
+      return TRect{};
+  }
 }
 
 void TGame::DrawTitle(int x, int y, TCanvas& canvas) {

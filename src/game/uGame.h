@@ -34,6 +34,9 @@ class TGame : public TRoot {
 
   bool Tick();
   void Paint(int x, int y, TCanvas& canvas);
+  // The part of the canvas that Paint(x, y, canvas) covers with opaque pixels, so
+  // that the window clears only the rest; empty when the paint covers nothing whole.
+  TRect PaintedRect(int x, int y) const;
   void KeyPress(char key, bool shift = false);
   void Confirm();
   void Cancel();
@@ -48,8 +51,11 @@ class TGame : public TRoot {
   void PrepareReplay();
   void StartShift();
   void ReplayFromDisk();
-  void LoadCareer() {}
-  void SaveCareer() {}
+  // The career file: "2) save career" writes it, the main menu's L reads it back.
+  void LoadCareer();
+  void SaveCareer();
+  // "Tarmivo.career" in the settings file's folder.
+  static std::string CareerPath();
   void SaveReplay();
   // The only way the state changes; raises "Invalid transition %d to %d".
   void SetState(int newState);
@@ -80,6 +86,8 @@ class TGame : public TRoot {
   std::int32_t ScheduleTime = 0;
   std::int32_t ShiftLength = 0;
   std::int32_t DemoIdle = 0;
+  // Replay ticks per timer event in the instant and disk replays: 1, 2, 4, 8 or 16.
+  std::int32_t ReplaySpeed = 1;
   static constexpr TRect PictureRect{0, 0, 630, 540};
 
  private:
@@ -88,6 +96,7 @@ class TGame : public TRoot {
   bool ReplayTick();
   void Evaluate();
   void ShiftKey(int which);
+  void StepReplaySpeed(bool faster);
   void DrawTitle(int x, int y, TCanvas& canvas);
   void BeginMenuScreen(TColor background);
   void DrawSelectableList(int top);

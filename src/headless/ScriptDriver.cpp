@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/uMain.h"
+#include "autopilot/Autopilot.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Json.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -35,7 +36,7 @@ bool ParseInt(const std::string& s, long long& out) {
 
 class TDriver {
  public:
-  TDriver(std::ostream& out, const THeadlessOptions& options) : out_(out) {
+  TDriver(std::ostream& out, const THeadlessOptions& options) : out_(out), maxTicks_(options.maxTicks) {
     Platform::ResetTerminated();
     Platform::TakeAppMessages();
     Platform::SetMessageHandler([this](const std::string& text) {
@@ -51,6 +52,7 @@ class TDriver {
     InstallHeadlessAudio();
     const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
     form_ = std::make_unique<TForm1>(seed);
+    if (options.autopilot) autopilot_ = std::make_unique<TAutopilot>(TAutopilot::amCareer);
     // Start-up order: the window, the sound module, the log window.
     Snd = std::make_unique<TSnd>();
     LogForm();
@@ -85,8 +87,10 @@ class TDriver {
       long long n = 1;
       if (args.size() > 1 || (args.size() == 1 && (!ParseInt(args[0], n) || n < 0)))
         throw TBadLine{"tick takes one non-negative count"};
-      for (long long i = 0; i < n; ++i)
+      for (long long i = 0; i < n; ++i) {
+        if (maxTicks_ && ticksRun_++ >= *maxTicks_) return true;
         if (TickOnce()) return true;
+      }
     } else if (cmd == "key") {
       if (args.size() != 1) throw TBadLine{"key needs a name"};
       const int vk = KeyCode(args[0]);
@@ -164,6 +168,7 @@ class TDriver {
     // One audio turn per tick keeps scripted runs repeatable.
     PumpAudioEvents();
     form_->OnTimer();
+    if (autopilot_ && form_->Game()) autopilot_->AfterTick(*form_->Game());
     return AfterEvent();
   }
 
@@ -185,14 +190,30 @@ class TDriver {
   }
 
   std::ostream& out_;
+  std::optional<unsigned long long> maxTicks_;
+  unsigned long long ticksRun_ = 0;
   std::ostringstream err_;
   std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TAutopilot> autopilot_;
   TCanvas canvas_;
   std::vector<std::string> messages_;
   std::deque<std::optional<std::string>> dialogAnswers_;
 };
 
 bool TDriver::ExtraCommand(const std::string& cmd, const std::vector<std::string>& args, const std::string&) {
+  if (cmd == "autopilot") {
+    // on: it plays shifts; career: menus too; off: the keys are the script's again.
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off" && args[0] != "career"))
+      throw TBadLine{"autopilot takes 'on', 'off' or 'career'"};
+    if (args[0] == "off") {
+      autopilot_.reset();
+    } else {
+      const TAutopilot::TMode mode = args[0] == "career" ? TAutopilot::amCareer : TAutopilot::amShift;
+      if (!autopilot_) autopilot_ = std::make_unique<TAutopilot>(mode);
+      autopilot_->SetMode(mode);
+    }
+    return true;
+  }
   if (cmd == "objects" || cmd == "plans") {
     if (!args.empty()) throw TBadLine{cmd + " takes no argument"};
     const TRadar* r = form_->Game()->GetRadar();

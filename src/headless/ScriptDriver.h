@@ -8,6 +8,11 @@
 
 struct THeadlessOptions {
   std::optional<unsigned long long> seed;
+  // The autopilot plays the career from the start, menus included (`autopilot career`).
+  bool autopilot = false;
+  // For fuzzing: the run ends as at the end of the script once this many ticks have
+  // run, so that no input runs for long.
+  std::optional<unsigned long long> maxTicks;
 };
 
 // Runs the script to its end; returns the process exit status (0, or 2 for a bad

@@ -1,14 +1,8 @@
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -42,19 +36,14 @@ void CheckWritable(const std::string& section, const std::string& key, const std
     throw std::invalid_argument("INI name or value cannot be written: [" + section + "] " + key);
 }
 
-std::string ErrnoText(const char* what, const std::string& path) {
-  return std::string(what) + " \"" + path + "\". " + std::strerror(errno);
-}
-
 }  // namespace
 
 TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return;
-  LoadFromText(ss.str());
+  try {
+    LoadFromText(Platform::ReadFileAtMost(fileName, MaxFileBytes));
+  } catch (const std::exception&) {
+    // Missing, unreadable or not a file at all: the same as an empty file.
+  }
 }
 
 void TIniFile::LoadFromText(const std::string& text) {
@@ -62,6 +51,7 @@ void TIniFile::LoadFromText(const std::string& text) {
   index_.clear();
   TSection* current = nullptr;
   size_t pos = 0;
+  int lineNo = 0;
   // A byte-order mark from an editor would otherwise become part of the first name.
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
   while (pos < text.size()) {
@@ -71,6 +61,7 @@ void TIniFile::LoadFromText(const std::string& text) {
     if (lineEnd > pos && text[lineEnd - 1] == '\r') --lineEnd;
     size_t start = pos;
     pos = end + 1;
+    ++lineNo;
     while (start < lineEnd && IsBlank(text[start])) ++start;
     if (start == lineEnd) continue;
     const char first = text[start];
@@ -88,7 +79,7 @@ void TIniFile::LoadFromText(const std::string& text) {
     const std::string lower = Lower(key);
     if (current->Index.count(lower) != 0) continue;  // the first value wins
     current->Index.emplace(lower, current->Entries.size());
-    current->Entries.push_back(TEntry{std::move(key), Trim(text, eq + 1, lineEnd)});
+    current->Entries.push_back(TEntry{std::move(key), Trim(text, eq + 1, lineEnd), lineNo});
   }
 }
 
@@ -131,6 +122,11 @@ std::int32_t TIniFile::ReadInteger(const std::string& section, const std::string
   return def;
 }
 
+int TIniFile::LineOf(const std::string& section, const std::string& key) const {
+  const TEntry* e = Find(section, key);
+  return e ? e->Line : 0;
+}
+
 void TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
   CheckWritable(section, key, value);
   TSection& sec = SectionFor(section);
@@ -138,10 +134,11 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   auto it = sec.Index.find(lower);
   if (it != sec.Index.end()) {
     sec.Entries[it->second].Value = value;
+    sec.Entries[it->second].Line = 0;
     return;
   }
   sec.Index.emplace(lower, sec.Entries.size());
-  sec.Entries.push_back(TEntry{key, value});
+  sec.Entries.push_back(TEntry{key, value, 0});
 }
 
 std::string TIniFile::ToText() const {
@@ -158,44 +155,7 @@ std::string TIniFile::ToText() const {
 
 void TIniFile::UpdateFile() const { SaveToFile(fileName_); }
 
-void TIniFile::SaveToFile(const std::string& fileName) const {
-  if (fileName.empty()) throw std::runtime_error("Cannot create file \"\". No file name.");
-  const std::string text = ToText();
-  // The temporary file sits in the target's folder so that the rename cannot cross
-  // file systems; the process id keeps two running copies apart.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = fileName + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) throw std::runtime_error(ErrnoText("Cannot create file", fileName));
-
-  size_t done = 0;
-  int error = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    done += size_t(n);
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    errno = error;
-    throw std::runtime_error(ErrnoText("Cannot write file", fileName));
-  }
-  if (std::rename(temp.c_str(), fileName.c_str()) != 0) {
-    const std::string reason = ErrnoText("Cannot replace file", fileName);
-    ::unlink(temp.c_str());
-    throw std::runtime_error(reason);
-  }
-}
+void TIniFile::SaveToFile(const std::string& fileName) const { Platform::ReplaceFile(fileName, ToText()); }
 
 bool TIniFile::ParseInteger(const std::string& text, std::int32_t& value) {
   size_t i = 0, n = text.size();

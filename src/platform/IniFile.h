@@ -6,9 +6,11 @@
 // section; a key that appears twice keeps its first value, as the desktop's own INI
 // functions do.
 //
-// Reading never fails: a missing or unreadable file is an empty file, and any bytes at
-// all parse into some set of sections. Writing goes to a temporary file next to the
-// target that is then renamed over it, so a crash never leaves half a file behind.
+// Reading never fails: a missing, unreadable or absurdly large file is an empty file,
+// and any bytes at all parse into some set of sections. Writing puts the new text on
+// disk beside the target first and then renames it over the target
+// (Platform::ReplaceFile), so a crash never leaves half a file behind.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -16,6 +18,9 @@
 
 class TIniFile {
  public:
+  // No settings file of this kind comes near this size; a larger one is not read.
+  static constexpr std::size_t MaxFileBytes = 1 << 20;
+
   TIniFile() = default;
   // Reads the file if it exists; a missing or unreadable file gives an empty one.
   explicit TIniFile(const std::string& fileName);
@@ -35,6 +40,9 @@ class TIniFile {
   std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
   // The value as a whole number (see ParseInteger), or def when it is missing or not one.
   std::int32_t ReadInteger(const std::string& section, const std::string& key, std::int32_t def) const;
+  // The line (from 1) of the text that the key's value was read from; 0 when the key
+  // is missing or was written rather than read.
+  int LineOf(const std::string& section, const std::string& key) const;
 
   // Sets the key's value, adding the section and the key at the end if they are new.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
@@ -53,6 +61,7 @@ class TIniFile {
   struct TEntry {
     std::string Key;
     std::string Value;
+    int Line = 0;
   };
   struct TSection {
     std::string Name;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -51,7 +52,14 @@ void SetProgramFolder(const std::string& folder) { g_programFolder = folder; }
 
 std::string ReplayFolder() {
   const std::string beside = ProgramFolder() + "/Replays";
-  if (::access(beside.c_str(), W_OK) == 0 || ::access(ProgramFolder().c_str(), W_OK) == 0) return beside;
+  // Only an existing program folder that cannot be written (an installed game) sends
+  // the replays elsewhere; anything else in the way is reported when saving.
+  struct stat st;
+  const bool programFolder = ::stat(ProgramFolder().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  const bool besideExists = ::stat(beside.c_str(), &st) == 0;
+  if (!programFolder || besideExists || ::access(ProgramFolder().c_str(), W_OK) == 0) {
+    if (!besideExists || ::access(beside.c_str(), W_OK) == 0 || !S_ISDIR(st.st_mode)) return beside;
+  }
   const char* data = std::getenv("XDG_DATA_HOME");
   if (data && data[0] == '/') return std::string(data) + "/tarmivo/Replays";
   const char* home = std::getenv("HOME");

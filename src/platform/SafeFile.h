@@ -1,21 +1,37 @@
 #pragma once
-// Writing files that must never replace or half-write another: the saved replays.
+// Files that must never be lost or left half-written: the saved replays and the
+// settings file, and reading the files a player points the game at, which may be
+// anything at all (a folder, a pipe, a device, a huge file).
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace Platform {
 
-// Creates the folder and any missing parents. Throws std::runtime_error with the
-// reason when that fails or when something that is not a folder stands in the way.
+// Creates the folder and any missing parents. Throws std::runtime_error naming the
+// folder and the reason when that fails or when something that is not a folder stands
+// in the way.
 void CreateFolders(const std::string& folder);
 
 // Writes the content into the folder under the first of nameFor(0), nameFor(1), ...
 // that does not exist yet and returns the full path. An existing file is never
-// replaced, and no partly written file ever stands under a final name: the content
-// goes to a hidden temporary file in the same folder first, which is then linked to
-// the free name. Throws std::runtime_error with the reason when the folder cannot be
-// written (the temporary file is removed again).
+// replaced, and no partly written file ever stands under a final name: the content is
+// written and flushed to disk in a file that has no name yet (or, where the file
+// system cannot do that, a hidden temporary file in the same folder), which is then
+// linked to the free name. Throws std::runtime_error naming the path and the reason
+// when the folder cannot be written; nothing is left behind then.
 std::string WriteNewFile(const std::string& folder, const std::function<std::string(int)>& nameFor,
                          const std::string& content);
+
+// Replaces the file (or creates it) with the content. Until the new content is
+// complete on disk the old file stays as it was; a symbolic link is written through
+// to its target. Throws std::runtime_error naming the path and the reason on failure;
+// nothing is left behind then.
+void ReplaceFile(const std::string& path, const std::string& content);
+
+// Reads a whole regular file of at most maxBytes. A folder, a pipe, a device or a
+// larger file is refused without reading it: std::runtime_error names the path and
+// the reason.
+std::string ReadFileAtMost(const std::string& path, std::size_t maxBytes);
 
 }  // namespace Platform

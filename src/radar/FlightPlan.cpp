@@ -189,7 +189,7 @@ TAirplane* TRadar::SpawnRandomAirplane(std::int32_t spawnTime) {
     if (IsCity(plan.Origin)) {
       for (int n = 1; n <= MaxAirplanes; ++n) {
         const TAirplane* a = slots_[size_t(n)].get();
-        if (a && a->Plan && a->Plan->Origin == plan.Origin && std::abs(a->SpawnTime - spawnTime) < 100)
+        if (a && a->Plan && a->Plan->Origin == plan.Origin && std::llabs(std::int64_t(a->SpawnTime) - spawnTime) < 100)
           return true;
       }
     }

@@ -113,13 +113,27 @@ std::string FileMapName(const std::string& mapName) {
   return name;
 }
 
+// The lines of a replay log file, refused whole when it cannot be one.
+TStringList ReadLogFile(const std::string& path) {
+  const std::string text = Platform::ReadFileAtMost(path, TLogForm::MaxLogBytes);
+  // Count before splitting: a file of line ends alone would otherwise become millions
+  // of empty lines in memory.
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+  if (lines > TLogForm::MaxLogLines)
+    throw std::runtime_error("File \"" + path + "\" is not a replay log: it has more than " +
+                             std::to_string(TLogForm::MaxLogLines) + " lines");
+  return StringList::SplitLines(text);
+}
+
 // The recorded demo shift shipped with the game's assets.
 TStringList LoadDemo(std::string& source) {
   source.clear();
   for (const std::string& folder : Platform::AssetFolderCandidates()) {
     const std::string path = folder + "/demo.txt";
     try {
-      TStringList lines = StringList::LoadFromFile(path);
+      TStringList lines = ReadLogFile(path);
       source = path;
       return lines;
     } catch (const std::exception&) {
@@ -174,6 +188,11 @@ void TLogForm::LogCancel(std::int32_t tick) { Memo.push_back(Stamped(tick, "canc
 void TLogForm::LogEnd(std::int32_t tick) { Memo.push_back(Stamped(tick, "end")); }
 
 // ---- reader ----
+
+void TLogForm::LoadFile(const std::string& path) {
+  Memo = ReadLogFile(path);
+  LogSource = path;
+}
 
 bool TLogForm::ExecuteLogLine(TRadar* radar, const std::string& text) {
   const size_t blank = text.find(' ');
@@ -244,11 +263,16 @@ bool TLogForm::ExecuteLogLine(TRadar* radar, const std::string& text) {
   throw EGameError("invalid command " + word);
 }
 
-std::size_t TLogForm::ReplayLineCount() const {
-  // Blank lines at the end of a file edited by hand are not part of the log.
-  std::size_t count = Memo.size();
-  while (count > 0 && IsBlankLine(Memo[count - 1])) --count;
-  return count;
+std::size_t TLogForm::ReplayLineCount() {
+  // Blank lines at the end of a file edited by hand are not part of the log. The log
+  // does not change while it is replayed; a new one has another size or is rewound.
+  if (countedSize_ != Memo.size()) {
+    std::size_t count = Memo.size();
+    while (count > 0 && IsBlankLine(Memo[count - 1])) --count;
+    countedSize_ = Memo.size();
+    lineCount_ = count;
+  }
+  return lineCount_;
 }
 
 void TLogForm::FailReplay(std::size_t lineIndex, const std::string& reason) {
@@ -259,12 +283,20 @@ void TLogForm::FailReplay(std::size_t lineIndex, const std::string& reason) {
   Platform::ShowMessage(text);
 }
 
+void TLogForm::ReportUnknownMap() {
+  FailReplay(0, "No map named \"" + Printable(LogMapName) + "\" in this game");
+  // Not failed: without a radar there is nothing to carry out, and the replay stays
+  // until the player leaves it.
+  ReplayFailed = false;
+}
+
 bool TLogForm::ReplayStep(TRadar* radar, std::int32_t tick) {
   if (!radar) {
     // Rewind and read the start line. A log that cannot be replayed leaves no map
     // name, so the game builds no radar for it.
     ReplayLineIndex = 1;
     ReplayFailed = false;
+    countedSize_ = Memo.size() + 1;  // count afresh: the log may have been replaced
     LogMapName.clear();
     LogStartTime = 0;
     if (ReplayLineCount() == 0) {

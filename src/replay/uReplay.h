@@ -30,8 +30,19 @@ class TLogForm {
   void LogEnd(std::int32_t tick);
 
   // Reader.
+  // Replaces the log with the lines of a file the player chose and names the file as
+  // the log's source. Throws std::runtime_error naming the file and the reason when it
+  // cannot be read or is far too large for a replay log; the log is then unchanged.
+  void LoadFile(const std::string& path);
+  // A shift's log is a few hundred kilobytes at most; these leave room for logs
+  // edited by hand or made by tools, and keep a stray huge file out of memory.
+  static constexpr std::size_t MaxLogBytes = 16u << 20;
+  static constexpr std::size_t MaxLogLines = 1000000;
   bool ExecuteLogLine(TRadar* radar, const std::string& text);
   bool ReplayStep(TRadar* radar, std::int32_t tick);
+  // Says once that the start line names a map the game does not have; the replay
+  // then runs without a radar until the player leaves it.
+  void ReportUnknownMap();
   void SaveReplay();
 
   TStringList Memo;   // the current log
@@ -51,7 +62,10 @@ class TLogForm {
 
  private:
   void FailReplay(std::size_t lineIndex, const std::string& reason);
-  std::size_t ReplayLineCount() const;
+  std::size_t ReplayLineCount();
+  // ReplayLineCount for a log of countedSize_ lines: worked out once, not every tick.
+  std::size_t countedSize_ = 0;
+  std::size_t lineCount_ = 0;
 };
 
 // The one log window of the program.

@@ -1,9 +1,12 @@
 #include "ui/uConst.h"
 
+#include <cstdint>
 #include <cstdio>
-#include "platform/Files.h"
+#include <stdexcept>
 
+#include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 
 // name, C64 value, ATARI value; the order is the settings file's.
 #define TARMIVO_COLOUR_ROLES(X)              \
@@ -81,6 +84,51 @@ void WriteScheme(TIniFile& ini, const std::string& section) {
   for (const TColourRole& role : Roles) ini.WriteString(section, role.Key, HexText(*role.Value));
 }
 
+// The file is read before any window exists, so what is wrong with it waits here for
+// the window to show it, once.
+std::string& PendingMessage() {
+  static std::string message;
+  return message;
+}
+
+// Collects what is wrong with the file; the player is told about the first problem
+// and how many more there are.
+class TSettingsReport {
+ public:
+  void Add(int line, const std::string& what) {
+    if (count_++ == 0) first_ = line > 0 ? "line " + std::to_string(line) + ": " + what : what;
+  }
+  void Publish(const std::string& consequence) const {
+    if (count_ == 0) return;
+    std::string text = "Problem in the settings file " + Platform::RealPath(PathStorage()) + ", " + first_;
+    if (!consequence.empty()) text += "; " + consequence;
+    text += ".";
+    if (count_ > 1) text += " (" + std::to_string(count_ - 1) + " more line" + (count_ > 2 ? "s" : "") + " with problems.)";
+    PendingMessage() = text;
+  }
+
+ private:
+  int count_ = 0;
+  std::string first_;
+};
+
+// What a message can show of a value typed by a player.
+std::string Shown(const std::string& text) {
+  constexpr size_t MaxShown = 40;
+  return text.size() > MaxShown ? text.substr(0, MaxShown) + "..." : text;
+}
+
+// The line (from 1) holding the first byte that no text file has, or 0.
+int FirstBinaryLine(const std::string& text) {
+  int line = 1;
+  for (const char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\n') ++line;
+    else if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F) return line;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const TColourRole* ColourRoles() { return Roles; }
@@ -109,20 +157,70 @@ void WriteDefaultSettings() {
 }
 
 void LoadColourScheme() {
+  PendingMessage().clear();
   if (!SettingsFileExists()) return;
-  const TIniFile ini(PathStorage());
+  TSettingsReport report;
+  std::string text;
+  try {
+    // The full path: the file is looked for in the current folder, which the player
+    // may not know.
+    text = Platform::ReadFileAtMost(Platform::RealPath(PathStorage()), TIniFile::MaxFileBytes);
+  } catch (const std::exception& e) {
+    SetC64Colours();
+    PendingMessage() = std::string("The settings were not read. ") + e.what() + ". The C64 colours are used.";
+    return;
+  }
+  if (const int line = FirstBinaryLine(text)) {
+    SetC64Colours();
+    report.Add(line, "this is not a text file");
+    report.Publish("the C64 colours are used");
+    return;
+  }
+  TIniFile ini;
+  ini.LoadFromText(text);
   const std::string scheme = ini.ReadString("Main", "ColorScheme", "");
   ColourSchemeName = scheme == "ATARI" ? "ATARI" : "C64";
   if (scheme.empty() || !ini.SectionExists(scheme)) {
     SetC64Colours();
+    const int line = ini.LineOf("Main", "ColorScheme");
+    if (line == 0) report.Add(0, "[Main] has no ColorScheme");
+    else if (scheme.empty()) report.Add(line, "ColorScheme is empty");
+    else report.Add(line, "ColorScheme=" + Shown(scheme) + " names no section of colours");
+    report.Publish("the C64 colours are used");
     return;
   }
   // A key missing from the section turns its role black rather than back into a
   // built-in colour: the section is the whole scheme.
-  for (const TColourRole& role : Roles) *role.Value = TColor(ini.ReadInteger(scheme, role.Key, 0));
+  for (const TColourRole& role : Roles) {
+    const std::string value = ini.ReadString(scheme, role.Key, "");
+    std::int32_t number = 0;
+    if (!ini.ValueExists(scheme, role.Key)) {
+      *role.Value = 0;
+    } else if (!TIniFile::ParseInteger(value, number)) {
+      *role.Value = 0;
+      report.Add(ini.LineOf(scheme, role.Key), std::string(role.Key) + "=" + Shown(value) +
+                                                   " is not a colour ($BBGGRR or a whole number), so it is black");
+    } else if (std::uint32_t(number) > 0xFFFFFFu) {
+      // Only the low 24 bits are a colour; the top byte would only confuse the picture.
+      *role.Value = TColor(std::uint32_t(number) & 0xFFFFFFu);
+      report.Add(ini.LineOf(scheme, role.Key),
+                 std::string(role.Key) + "=" + Shown(value) + " is beyond the largest colour $FFFFFF, so it is " +
+                     HexText(*role.Value));
+    } else {
+      *role.Value = TColor(number);
+    }
+  }
+  report.Publish("");
+}
+
+std::string TakeSettingsMessage() {
+  std::string message;
+  message.swap(PendingMessage());
+  return message;
 }
 
 void InitColourScheme() {
+  PendingMessage().clear();
   try {
     if (!SettingsFileExists()) WriteDefaultSettings();
     LoadColourScheme();

@@ -80,3 +80,7 @@ void LoadColourScheme();
 // The start-up rule: load the file, or write it with the defaults first when it is
 // missing; if anything fails, the C64 colours, silently.
 void InitColourScheme();
+// What was wrong with the settings file at the last load (the first problem, with its
+// line, and what the game did about it), or empty; taken once. The file is read
+// before any window exists: the window shows this when it opens.
+std::string TakeSettingsMessage();

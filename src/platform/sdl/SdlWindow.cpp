@@ -11,10 +11,12 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Version.h"
 #include "app/TickClock.h"
 #include "app/uMain.h"
+#include "autopilot/Autopilot.h"
 #include "replay/uReplay.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Platform.h"
@@ -113,6 +115,7 @@ class TSdlWindow {
     SDL_SetWindowResizable(window_, SDL_FALSE);
     SDL_StartTextInput();
     canvas_.SetSize(TForm1::ClientWidth, TForm1::ClientHeight);
+    back_.SetSize(TForm1::ClientWidth, TForm1::ClientHeight);
     return true;
   }
 
@@ -121,10 +124,25 @@ class TSdlWindow {
     SDL_Quit();
   }
 
-  void Present(TForm1& form) {
-    form.FormPaint(canvas_);
+  // force: the window lost its contents (an expose), so the picture goes out even
+  // when it did not change.
+  void Present(TForm1& form, bool force = false) {
+    form.FormPaint(back_);
     form.Validate();
+    std::swap(back_, canvas_);  // canvas_ is the picture just painted
+    // A menu shows the same picture for seconds on end, ten paints a second; sending
+    // an unchanged picture to the display again is most of the idle CPU. The
+    // comparison stops at the first difference, which a moving scope shows early.
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!force && holdsCanvas_ && s && s->w == shownW_ && s->h == shownH_ && back_.Width() == canvas_.Width() &&
+        back_.Height() == canvas_.Height() &&
+        std::memcmp(back_.Pixels(), canvas_.Pixels(), size_t(canvas_.Width()) * canvas_.Height() * sizeof(TColor)) ==
+            0)
+      return;
     Show(canvas_);
+    holdsCanvas_ = s != nullptr;
+    shownW_ = s ? s->w : 0;
+    shownH_ = s ? s->h : 0;
   }
 
   // Where the picture goes on a window surface of w x h: a whole-number scale with
@@ -143,6 +161,7 @@ class TSdlWindow {
   }
 
   void Show(const TCanvas& canvas) {
+    holdsCanvas_ = false;  // Present says when what it shows is its own picture
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<TColor*>(canvas.Pixels()), canvas.Width(),
@@ -205,7 +224,12 @@ class TSdlWindow {
 
   SDL_Window* window_ = nullptr;
   bool fullscreen_ = false;
-  TCanvas canvas_;
+  TCanvas canvas_;  // the picture last painted
+  TCanvas back_;    // the one painted before it, reused for the next paint
+  // Whether the window surface (of shownW_ x shownH_) holds canvas_ as Present last
+  // sent it.
+  bool holdsCanvas_ = false;
+  int shownW_ = 0, shownH_ = 0;
 };
 
 }  // namespace
@@ -235,6 +259,8 @@ int RunSdlWindow(const TWindowOptions& options) {
   const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
   InitSdlAudio();  // without a device the game runs silently
   TForm1 form(seed);
+  std::unique_ptr<TAutopilot> pilot;
+  if (options.autopilot) pilot = std::make_unique<TAutopilot>(TAutopilot::amCareer);
   // Start-up order: the window, the sound module, the log window.
   Snd = std::make_unique<TSnd>();
   LogForm();
@@ -287,7 +313,7 @@ int RunSdlWindow(const TWindowOptions& options) {
                 form.FormActivate();
                 if (form.TimerEnabled()) ticks.Start(Clock::now());
               }
-              if (e.window.event == SDL_WINDOWEVENT_EXPOSED) win.Present(form);
+              if (e.window.event == SDL_WINDOWEVENT_EXPOSED) win.Present(form, true);
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
               form.FormCloseQuery();
               running = false;
@@ -322,6 +348,7 @@ int RunSdlWindow(const TWindowOptions& options) {
 
     if (form.TimerEnabled() && ticks.Due(Clock::now())) {
       form.OnTimer();
+      if (pilot && form.Game()) pilot->AfterTick(*form.Game());
       afterEvent();
     }
     if (running && form.Invalidated()) win.Present(form);

@@ -8,6 +8,8 @@ struct TWindowOptions {
   int scale = 0;
   // Fill the screen, keeping the picture's proportions.
   bool fullscreen = false;
+  // The autopilot plays the career, menus included, for people to watch.
+  bool autopilot = false;
 };
 
 // Opens the game's window and runs it until it closes; returns the exit status

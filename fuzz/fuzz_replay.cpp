@@ -1,0 +1,102 @@
+// The replay log reader. The input is a replay file as a player might pick it from
+// disk: the game loads it through the main menu's R, builds the map its start line
+// names (any of the six) and replays it to its end, painting as it goes, as the
+// window would. A message box may appear at most once per damaged file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/uGame.h"
+#include "platform/Bitmap.h"
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "replay/uReplay.h"
+#include "sound/uData.h"
+
+namespace {
+
+// A whole shift is 9001 ticks; an input may run a little longer than that and no
+// more, which keeps every execution well under a second under the sanitizers.
+constexpr int MaxTicks = 10000;
+// A paint every so many ticks (and at the end) draws whatever the log put on the
+// scope without making the paint the whole cost of an execution.
+constexpr int PaintEvery = 500;
+
+std::string g_folder;
+std::string g_file;
+int g_messages = 0;
+
+void RemoveFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(g_folder, ec);
+}
+
+// What the window does with a handler that throws: show the message, play on.
+template <class F>
+void Guarded(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Platform::ShowMessage(e.what());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char folder[] = "/dev/shm/tarmivo-fuzz-replay-XXXXXX";
+  if (!mkdtemp(folder)) std::abort();
+  g_folder = folder;
+  g_file = g_folder + "/input.txt";
+  std::atexit(RemoveFolder);
+  // The program folder is searched for assets first. Without recordings in it the
+  // radio phrases are still put together word by word, only from silent words:
+  // copying seconds of samples for every read-back would cost more than the rest
+  // of an input together.
+  std::filesystem::create_directories(g_folder + "/assets");
+  Platform::SetProgramFolder(g_folder);
+  Platform::SetMessageHandler([](const std::string&) { ++g_messages; });
+  Platform::SetFileDialogHandler([](const std::string&) -> std::optional<std::string> { return g_file; });
+  InstallHeadlessAudio();
+  Snd = std::make_unique<TSnd>();
+  LogForm();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::FILE* f = std::fopen(g_file.c_str(), "wb");
+  if (!f) std::abort();
+  if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
+
+  // One game for the whole run, as a player loads one file after another; every file
+  // gets a radar of its own. Each input starts and ends in the main menu.
+  static TGame game(nullptr, nullptr);
+  static TCanvas canvas;
+  canvas.SetSize(650, 560);
+  g_messages = 0;
+  if (game.State() == gsTitle) Guarded([&] { game.Confirm(); });
+  if (game.State() != gsMainMenu) std::abort();
+  Guarded([&] { game.KeyPress('R'); });
+  for (int tick = 0; tick < MaxTicks && game.State() == gsDiskReplay; ++tick) {
+    PumpAudioEvents();
+    Guarded([&] { game.Tick(); });
+    if (tick % PaintEvery == 0) Guarded([&] { game.Paint(10, 10, canvas); });
+  }
+  Guarded([&] { game.Paint(10, 10, canvas); });
+  if (game.State() == gsDiskReplay) Guarded([&] { game.Cancel(); });  // Escape
+  TakeStartedSounds();
+  // A file is explained once: a message every tick would be a fault of its own.
+  if (g_messages > 1) {
+    std::fprintf(stderr, "fuzz_replay: %d messages for one file\n", g_messages);
+    std::abort();
+  }
+  return 0;
+}

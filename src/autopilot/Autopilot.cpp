@@ -1,0 +1,989 @@
+#include "autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <map>
+#include <queue>
+#include <unordered_map>
+
+#include "autopilot/RoutePlanner.h"
+#include "game/uGame.h"
+#include "objects/Airplane.h"
+#include "objects/Airport.h"
+#include "objects/Scenery.h"
+#include "objects/Weather.h"
+#include "platform/Platform.h"
+#include "radar/FlightPlan.h"
+#include "radar/Alert.h"
+#include "radar/Radar.h"
+
+using namespace autopilot;
+
+namespace {
+// Set TARMIVO_AUTOPILOT_DEBUG to see on the error stream why it does what it does.
+bool Debug() {
+  static const bool on = std::getenv("TARMIVO_AUTOPILOT_DEBUG") != nullptr;
+  return on;
+}
+const bool UseRounds = std::getenv("AP_NOROUNDS") == nullptr;
+}  // namespace
+
+namespace {
+
+// One aircraft the autopilot looks after, from the moment it shows on the strip.
+struct TFlight {
+  TAirplane* Airplane = nullptr;  // only compared, never used once it has left its slot
+  std::string CallSign, Code;
+  bool Planned = false;
+  TRoute Route;
+  TTrack Track;
+  std::size_t NextLeg = 0;     // the next grid point whose clearance is still to come
+  bool PreClearance = false;   // a turn for the next grid point is due at once
+  std::int32_t RetryAt = 0;    // when to look for a route again after a failure or a poor one
+  // The cost its route had when others last failed to make way for it, and when:
+  // the same attempt is not made again soon.
+  double TriedCost = -1;
+  std::int32_t TriedAt = -100000;
+  bool Tried = false;
+};
+
+}  // namespace
+
+struct TAutopilot::TImpl {
+  explicit TImpl(TWorkStats& stats) : Stats(stats) {}
+
+  TWorkStats& Stats;
+  const TRadar* Radar = nullptr;
+  std::int32_t LastTick = -1;
+  std::int32_t Now = 0;
+  std::int32_t EndTick = Never;  // the last tick of the shift that counts
+  float ConflictWeight = 1, DelayWeight = 1;
+  TMapModel Map;
+  std::array<TFlight, MaxAirplanes + 1> Flights;  // by letter slot, 0 unused
+  TStormModel Storm;
+  std::int32_t LastRound = -1000000;
+  std::int32_t NextReview = 0;
+  // Counts changes to the routes in force and to the traffic; a review that found
+  // nothing better is not repeated until something has changed.
+  long Version = 0;
+  long ReviewedVersion = -1;
+
+  void Observe(TRadar& radar);
+  void CheckRoutes();
+  void PlanAll();
+  void GiveClearances(TGame& game, std::vector<std::string>& keyLog);
+  // Expansions spent by kind of work, for the debug summary.
+  long PhaseExpansions[5] = {};
+  int Phase = 0;
+
+ private:
+  std::vector<const TTrack*> Tracks(int except, const std::vector<int>& ignore = {}) const;
+  bool Route(int slot, TRoute& out, TTrack& track, const std::vector<int>& ignore = {});
+  bool Movable(int slot) const;
+  bool HoldsOnTheGround(const TAirplane& a) const;
+  bool Bump(int slot);
+  void Commit(int slot, const TRoute& r, const TTrack& t);
+  double ConfigurationCost(bool explain = false) const;
+  double Urgency(int slot) const;
+  bool PriorityRound();
+  double FlightCost(int slot) const;
+  void Polish(int budget);
+  void DebugRoute(int slot) const;
+};
+
+TAutopilot::TAutopilot(TMode mode) : mode_(mode), impl_(std::make_unique<TImpl>(stats_)) {}
+TAutopilot::~TAutopilot() = default;
+
+namespace {
+
+THeading TurnBy(THeading h, TTurnDirection dir, int steps) {
+  for (int i = 0; i < steps; ++i) h = ApplyTurn(h, dir);
+  return h;
+}
+
+// Steps of 45 degrees from one heading to another turning one way (1..8; a full
+// circle when they are equal).
+int StepsBetween(THeading from, THeading to, TTurnDirection dir) {
+  for (int k = 1; k <= 8; ++k)
+    if (TurnBy(from, dir, k) == to) return k;
+  return 8;
+}
+
+// The clearance the route asks for at one of its grid points: the level for the cell
+// ahead and the heading to take up at the following grid point(s). A run of turns the
+// same way becomes one clearance to the heading at its end.
+struct TClearance {
+  THeading Target = 0;
+  TTurnDirection Turn = tdNone;
+  int Level = 0;
+};
+
+// The clearance for the cell ahead at `level`, with the heading to take up from the
+// grid point of leg `j` on (the next grid point the aircraft reaches), for an
+// aircraft now flying `present`.
+TClearance ClearanceFrom(const TRoute& route, int level, THeading present, std::size_t j) {
+  TClearance c;
+  c.Level = level;
+  c.Target = present;
+  if (j >= route.Legs.size()) return c;
+  const THeading next = route.Legs[j].HOut;
+  if (next == present) return c;
+  const TTurnDirection dir = next == TurnRight(present) ? tdRight : tdLeft;
+  if (next != ApplyTurn(present, dir)) return c;  // never more than one step per grid point
+  THeading h = present;
+  int steps = 0;
+  while (j < route.Legs.size() && route.Legs[j].HOut == ApplyTurn(h, dir) && steps < 8) {
+    h = route.Legs[j].HOut;
+    ++steps;
+    ++j;
+  }
+  c.Turn = dir;
+  c.Target = h;
+  return c;
+}
+
+// At leg i the aircraft flies the leg's heading; the next grid point is leg i + 1.
+TClearance ClearanceAt(const TRoute& route, std::size_t i) {
+  return ClearanceFrom(route, route.Legs[i].Level, route.Legs[i].HOut, i + 1);
+}
+
+}  // namespace
+
+// ---- the keys ----
+
+namespace {
+
+struct TKeyWriter {
+  TGame& Game;
+  std::vector<std::string>& Log;
+  void Write(const char* word, char letter = 0) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%5.5d ", int(Game.GetRadar()->TicksPlayed));
+    std::string line = std::string(stamp) + word;
+    if (letter) line += std::string(" ") + letter;
+    Log.push_back(line);
+  }
+};
+
+// Selects the aircraft, builds the clearance with the arrow keys and issues it, all
+// through the game so that the log records it as it records a player's keys.
+bool GiveClearance(TGame& game, TAirplane& a, const TClearance& c, std::vector<std::string>& log) {
+  TRadar& radar = *game.GetRadar();
+  if (Debug())
+    std::fprintf(stderr, "%5d clear %s %s: heading %d turn %d target %d level %d (now heading %d turn %d target %d level %d)\n",
+                 int(radar.TicksPlayed), a.Name.c_str(), a.Plan ? a.Plan->Code.c_str() : "?", int(a.Heading), int(c.Turn),
+                 int(c.Target), c.Level, int(a.Heading), int(a.TurnDirection), int(a.TargetHeading), int(a.TargetLevel));
+  TKeyWriter w{game, log};
+  if (radar.SelectedAirplane) {
+    game.Cancel();
+    w.Write("cancel");
+  }
+  if (a.Name.empty()) return false;
+  const char letter = a.Name[0];
+  game.KeyPress(letter, false);
+  w.Write("select", letter);
+  if (radar.SelectedAirplane != &a) return false;
+  // An aircraft still below 1000 feet takes no turn while its clearance reads
+  // "cleared to land", which is what it starts from: the level goes first then, and
+  // last when the clearance is to land.
+  auto levelKeys = [&] {
+    int pending = a.PendingLevel;
+    while (pending < c.Level) {
+      game.ArrowUp();
+      w.Write("up");
+      ++pending;
+    }
+    while (pending > c.Level) {
+      game.ArrowDown();
+      w.Write("down");
+      --pending;
+    }
+  };
+  if (c.Level > 0) levelKeys();
+  if (c.Turn != tdNone) {
+    const int steps = StepsBetween(a.Heading, c.Target, c.Turn);
+    for (int k = 0; k < steps; ++k) {
+      if (c.Turn == tdLeft) {
+        game.ArrowLeft();
+        w.Write("left");
+      } else {
+        game.ArrowRight();
+        w.Write("right");
+      }
+    }
+  }
+  if (c.Level == 0) levelKeys();
+  game.Confirm();
+  w.Write("issue");
+  if (Debug() && (a.TargetLevel != c.Level || a.TurnDirection != c.Turn || (c.Turn != tdNone && a.TargetHeading != c.Target)))
+    std::fprintf(stderr, "%5d CLEARANCE NOT TAKEN by %s\n", int(radar.TicksPlayed), a.Name.c_str());
+  return true;
+}
+
+bool ClearanceInForce(const TAirplane& a, const TClearance& c) {
+  if (a.Holding || a.TargetLevel != c.Level) return false;
+  if (c.Turn == tdNone) return a.TurnDirection == tdNone && a.TargetHeading == a.Heading;
+  return a.TurnDirection == c.Turn && a.TargetHeading == c.Target;
+}
+
+}  // namespace
+
+// ---- one tick of play ----
+
+namespace {
+
+bool SameFlight(const TFlight& f, const TAirplane& a) {
+  return f.Airplane == &a && f.CallSign == a.CallSign && a.Plan && f.Code == a.Plan->Code;
+}
+
+// Where the start of a route lies for an aircraft as the scope shows it now.
+bool MakeStart(const TAirplane& a, std::int32_t now, TStart& s) {
+  const TRadar& r = *a.Radar;
+  s = TStart{};
+  s.Period = a.MoveTicker.Period();
+  // Ticks since the blip last moved: the next step comes when they reach the period.
+  const std::int32_t sinceMove = a.MoveTicker.Counter();
+  s.FirstStepDelay = std::max<std::int32_t>(1, s.Period - sinceMove);
+  s.GridPointsPassed = a.GridPointsPassed;
+  s.RouteLength = a.Plan ? a.Plan->RouteLength : 1000;
+  s.DelayNow = a.Delay;
+  s.Climbing = a.Plan && dynamic_cast<const TAirport*>(a.Plan->Origin) != nullptr;
+  const bool onGrid = a.Position.x % r.CellWidth == 0 && a.Position.y % r.CellHeight == 0;
+  switch (a.State) {
+    case Waiting:
+      if (!onGrid) return false;
+      s.Kind = skGround;
+      s.X = a.Position.x / r.CellWidth;
+      s.Y = a.Position.y / r.CellHeight;
+      s.HIn = a.Heading;
+      s.FixedHOut = a.Heading;
+      s.Feet = 0;
+      s.Tick = now;
+      s.AirborneFrom = now;
+      s.Current = TSample{std::int16_t(a.Position.x), std::int16_t(a.Position.y), 0};
+      return true;
+    case Spawning:
+      if (!onGrid || a.Level == 0) return false;
+      s.Kind = skOnGrid;
+      s.X = a.Position.x / r.CellWidth;
+      s.Y = a.Position.y / r.CellHeight;
+      s.HIn = a.Heading;
+      s.FixedHOut = a.Heading;
+      s.Feet = AltitudeToFeet(a.Level);
+      // It enters at the end of the tick on which its countdown on the strip runs out.
+      s.Tick = now + std::max<std::int32_t>(1, a.SpawnTime);
+      s.AirborneFrom = s.Tick;
+      s.Current = TSample{std::int16_t(a.Position.x), std::int16_t(a.Position.y), std::int16_t(s.Feet)};
+      return true;
+    case Airborne:
+      s.AirborneFrom = INT_MIN / 2;
+      s.Current = TSample{std::int16_t(a.Position.x), std::int16_t(a.Position.y), std::int16_t(a.AltitudeFeet)};
+      if (onGrid) {
+        s.Kind = skOnGrid;
+        s.X = a.Position.x / r.CellWidth;
+        s.Y = a.Position.y / r.CellHeight;
+        s.HIn = a.Heading;
+        s.FixedHOut = a.Heading;
+        s.Feet = a.AltitudeFeet;
+        s.Tick = now;
+        return true;
+      }
+      {
+        // Between grid points: the cell under way is flown as cleared; the route starts
+        // at the grid point ahead.
+        const THeadingStep d = HeadingStep(a.Heading);
+        int rest = 0;
+        for (int k = 1; k <= 10; ++k) {
+          const int x = a.Position.x + k * r.StepX * d.dx, y = a.Position.y + k * r.StepY * d.dy;
+          if (x % r.CellWidth == 0 && y % r.CellHeight == 0) {
+            rest = k;
+            break;
+          }
+        }
+        if (rest == 0) return false;
+        s.Kind = skBetween;
+        const int target = AltitudeToFeet(a.TargetLevel);
+        int feet = a.AltitudeFeet;
+        for (int k = 1; k <= rest; ++k) {
+          feet = StepFeet(feet, target);
+          s.Prefix.push_back(TSample{std::int16_t(a.Position.x + k * r.StepX * d.dx),
+                                     std::int16_t(a.Position.y + k * r.StepY * d.dy), std::int16_t(feet)});
+        }
+        s.X = (a.Position.x + rest * r.StepX * d.dx) / r.CellWidth;
+        s.Y = (a.Position.y + rest * r.StepY * d.dy) / r.CellHeight;
+        s.HIn = a.Heading;
+        s.FixedHOut = -1;
+        s.Feet = feet;
+        s.Tick = now + s.FirstStepDelay + (rest - 1) * s.Period;
+        s.PrefixFirstStep = now + s.FirstStepDelay;
+        s.FirstStepDelay = s.Period;
+        s.GridPointsPassed = a.GridPointsPassed + 1;
+        s.LastGridPoint = TLocation{(a.Position.x - (10 - rest) * r.StepX * d.dx) / r.CellWidth,
+                                    (a.Position.y - (10 - rest) * r.StepY * d.dy) / r.CellHeight};
+        return true;
+      }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// ---- planning ----
+
+namespace {
+
+// What an aircraft on the scope has left to do: the cells still to fly at the least.
+int CellsToGo(const TStart& st, const TGoalInfo& goal) {
+  if (st.Kind == skBetween) {
+    const int d = goal.DistAt(st.X, st.Y, st.HIn);
+    return d == 255 ? 40 : d;
+  }
+  const int h = st.FixedHOut >= 0 ? st.FixedHOut : st.HIn;
+  const THeadingStep s = HeadingStep(THeading(h));
+  const int x = st.X + s.dx, y = st.Y + s.dy;
+  if (x < 0 || y < 0 || x >= GridSize || y >= GridSize) return 40;
+  if (goal.Landing && x == goal.X && y == goal.Y) return 1;
+  if (!goal.Landing && x == goal.X && y == goal.Y) return 1;
+  const int d = goal.DistAt(x, y, h);
+  return d == 255 ? 40 : 1 + d;
+}
+
+}  // namespace
+
+void TAutopilot::TImpl::Observe(TRadar& radar) {
+  for (int slot = 1; slot <= MaxAirplanes; ++slot) {
+    TFlight& f = Flights[std::size_t(slot)];
+    TAirplane* a = radar.Slot(slot);
+    const bool visible = a && a->State != Scheduled && a->State != Stopped && a->Plan;
+    if (!visible) {
+      if (f.Airplane && Debug())
+        std::fprintf(stderr, "%5d gone %s %s%s\n", int(Now), f.CallSign.c_str(), f.Code.c_str(),
+                     f.Planned && !f.Route.Partial && f.Route.Takeoff < 0 ? "" : " (off route)");
+      if (f.Airplane) ++Version;
+      f = TFlight{};
+      continue;
+    }
+    if (!SameFlight(f, *a)) {
+      ++Version;
+      f = TFlight{};
+      f.Airplane = a;
+      f.CallSign = a->CallSign;
+      f.Code = a->Plan->Code;
+    }
+  }
+}
+
+// Aircraft that are not where their route says go back to the planner; so do those
+// at the end of a route that did not reach the goal.
+void TAutopilot::TImpl::CheckRoutes() {
+  for (int slot = 1; slot <= MaxAirplanes; ++slot) {
+    TFlight& f = Flights[std::size_t(slot)];
+    if (!f.Airplane || !f.Planned) continue;
+    const TAirplane& a = *f.Airplane;
+    bool onRoute = true;
+    if (a.State == Waiting) {
+      onRoute = f.Route.Takeoff >= Now;
+    } else if (a.State == Spawning) {
+      onRoute = f.Track.From > Now;
+    } else {
+      TSample p;
+      onRoute = f.Track.At(Now, p) && p.X == a.Position.x && p.Y == a.Position.y && p.Feet == a.AltitudeFeet;
+    }
+    if (!onRoute) {
+      if (Debug()) {
+        TSample p;
+        const bool there = f.Track.At(Now, p);
+        std::fprintf(stderr, "%5d %s %s left its route: state %d at (%d,%d %d) expected %s(%d,%d %d) from %d until %d first step %d counter %d\n",
+                     int(Now), a.Name.c_str(), f.Code.c_str(), int(a.State), a.Position.x, a.Position.y, a.AltitudeFeet,
+                     there ? "" : "nothing ", p.X, p.Y, p.Feet, int(f.Track.From), int(f.Track.Until),
+                     int(f.Track.FirstStep), int(a.MoveTicker.Counter()));
+      }
+      ++Stats.Replans;
+      f.Planned = false;
+      f.RetryAt = Now;
+    } else if (f.Route.Partial && f.Route.Legs.size() >= 2 && Now >= f.Route.Legs[f.Route.Legs.size() - 2].Tick) {
+      f.Planned = false;
+      f.RetryAt = Now;
+    }
+  }
+}
+
+std::vector<const TTrack*> TAutopilot::TImpl::Tracks(int except, const std::vector<int>& ignore) const {
+  std::vector<const TTrack*> tracks;
+  for (int slot = 1; slot <= MaxAirplanes; ++slot) {
+    if (slot == except || std::find(ignore.begin(), ignore.end(), slot) != ignore.end()) continue;
+    const TFlight& o = Flights[std::size_t(slot)];
+    if (o.Airplane && o.Planned) tracks.push_back(&o.Track);
+  }
+  return tracks;
+}
+
+bool TAutopilot::TImpl::Route(int slot, TRoute& out, TTrack& track, const std::vector<int>& ignore) {
+  TFlight& f = Flights[std::size_t(slot)];
+  TStart start;
+  if (!MakeStart(*f.Airplane, Now, start)) return false;
+  const TGoalInfo* goal = Map.Goal(f.Airplane->Plan->Destination);
+  if (!goal) return false;
+  const std::vector<const TTrack*> others = Tracks(slot, ignore);
+  TPlanner planner(Map, Storm, Stats);
+  planner.EndTick = EndTick;
+  planner.ConflictWeight = ConflictWeight;
+  planner.DelayWeight = DelayWeight;
+  const long before = Stats.Expansions;
+  bool found = planner.Search(start, *goal, others, out);
+  if (!found || out.Partial) {
+    // No way found within the effort allowed: look again more eagerly, for a way
+    // that may not be the best one.
+    TRoute eager;
+    TPlanner hasty(Map, Storm, Stats);
+    hasty.EndTick = EndTick;
+    hasty.ConflictWeight = ConflictWeight;
+    hasty.DelayWeight = DelayWeight;
+    hasty.HeuristicWeight = 2.5f;
+    hasty.MaxExpansions = 4000;
+    if (hasty.Search(start, *goal, others, eager) && (!eager.Partial || !found)) {
+      out = eager;
+      found = true;
+    }
+  }
+  if (!found || (out.Partial && out.Legs.size() < 8)) {
+    // Still nothing: some way on that keeps out of trouble for a while, to look
+    // again on the way.
+    TRoute away;
+    TPlanner escape(Map, Storm, Stats);
+    escape.EndTick = EndTick;
+    escape.ConflictWeight = ConflictWeight;
+    escape.DelayWeight = DelayWeight;
+    escape.EscapeDepth = 12;
+    escape.MaxExpansions = 4000;
+    if (start.Kind != skGround && escape.Search(start, *goal, others, away) &&
+        (!found || away.Legs.size() > out.Legs.size())) {
+      out = away;
+      found = true;
+    }
+  }
+  if (!found && Storm.Present()) {
+    // Caught by the storm with no clean way out: the least exposed way then.
+    planner.StormPenalty = 1000;
+    found = planner.Search(start, *goal, others, out);
+  }
+  PhaseExpansions[Phase] += Stats.Expansions - before;
+  if (!found) return false;
+  planner.MakeTrack(start, out, track);
+  track.Owner = slot;
+  if (Debug() && start.Kind == skGround && out.Takeoff > Now + 100 && Phase == 0) {
+    // Why not at once: the route it would have then, and whom it would meet.
+    TPlanner now(Map, Storm, Stats);
+    now.EndTick = EndTick;
+    now.GroundWaitLimit = 0;
+    TRoute r;
+    TTrack t;
+    if (now.Search(start, *goal, others, r)) {
+      now.MakeTrack(start, r, t);
+      std::fprintf(stderr, "%5d %s %s waits %d: at once it would cost %.0f (conflict %.0f delay %.0f)\n", int(Now),
+                   f.Airplane->Name.c_str(), f.Code.c_str(), int(out.Takeoff - Now), r.Cost, r.ConflictCost, r.DelayCost);
+      for (const TTrack* o : others) {
+        for (std::int32_t tk = std::max(Now, std::max(t.From, o->From)); tk < std::min(t.Until, o->Until); ++tk) {
+          TSample a, b;
+          if (!t.At(tk, a) || !o->At(tk, b)) continue;
+          const int dx = a.X - b.X, dy = a.Y - b.Y;
+          if (std::abs(a.Feet - b.Feet) < 1000 && dx * dx + dy * dy < 3600) {
+            const TFlight& of = Flights[std::size_t(o->Owner)];
+            std::fprintf(stderr, "        would meet %s %s at %d: (%d,%d %d) vs (%d,%d %d)\n", of.Airplane->Name.c_str(),
+                         of.Code.c_str(), int(tk), a.X, a.Y, a.Feet, b.X, b.Y, b.Feet);
+            break;
+          }
+        }
+      }
+    } else {
+      std::fprintf(stderr, "%5d %s %s waits %d: no way at once\n", int(Now), f.Airplane->Name.c_str(), f.Code.c_str(),
+                   int(out.Takeoff - Now));
+    }
+  }
+  out.Partners.clear();
+  for (const TTrack* t : others)
+    if (planner.RouteConflicts(track, *t, Now)) out.Partners.push_back(t->Owner);
+  return true;
+}
+
+void TAutopilot::TImpl::Commit(int slot, const TRoute& r, const TTrack& t) {
+  TFlight& f = Flights[std::size_t(slot)];
+  f.Route = r;
+  f.Track = t;
+  f.Planned = true;
+  f.NextLeg = 0;
+  f.PreClearance = f.Airplane->State == Airborne && r.StartsBetween;
+  f.RetryAt = Now;
+  ++Version;
+}
+
+// What the routes in force still cost: the conflicts between them from now on, the
+// delay they lead to, and aircraft left without a route.
+double TAutopilot::TImpl::ConfigurationCost(bool explain) const {
+  double cost = 0;
+  for (int i = 1; i <= MaxAirplanes; ++i) {
+    const TFlight& a = Flights[std::size_t(i)];
+    if (!a.Airplane || (a.Airplane->State == Spawning && a.Airplane->Level == 0)) continue;
+    if (!a.Planned && HoldsOnTheGround(*a.Airplane)) continue;
+    if (!a.Planned) {
+      cost += a.Airplane->State == Waiting ? 200 : 2000;
+      if (explain) std::fprintf(stderr, "        %s %s unplanned\n", a.Airplane->Name.c_str(), a.Code.c_str());
+      continue;
+    }
+    cost += DelayWeight * a.Route.FutureDelay(Now) + (a.Route.Partial ? 500 : 0);
+    if (explain && (a.Route.FutureDelay(Now) > 0 || a.Route.Partial))
+      std::fprintf(stderr, "        %s %s delay %.0f%s\n", a.Airplane->Name.c_str(), a.Code.c_str(),
+                   a.Route.FutureDelay(Now), a.Route.Partial ? " partial" : "");
+    for (int j = i + 1; j <= MaxAirplanes; ++j) {
+      const TFlight& b = Flights[std::size_t(j)];
+      if (!b.Airplane || !b.Planned) continue;
+      bool near = false;
+      const int ticks = TracksInConflict(a.Track, b.Track, Now, &near, EndTick);
+      if (ticks > 0) cost += ConflictWeight * (30 + ticks);
+      if (near) cost += 3000;
+      if (explain && ticks > 0)
+        std::fprintf(stderr, "        %s %s x %s %s: %d ticks\n", a.Airplane->Name.c_str(), a.Code.c_str(),
+                     b.Airplane->Name.c_str(), b.Code.c_str(), ticks);
+    }
+  }
+  return cost;
+}
+
+// The order in which a round routes the aircraft: those whose next cells are fixed
+// or nearly so first (entering, about to land or hand off), then the least slack.
+double TAutopilot::TImpl::Urgency(int slot) const {
+  const TFlight& f = Flights[std::size_t(slot)];
+  const TAirplane& a = *f.Airplane;
+  TStart st;
+  const TGoalInfo* goal = const_cast<TMapModel&>(Map).Goal(a.Plan->Destination);
+  if (!MakeStart(a, Now, st) || !goal) return 1e9;
+  if (a.State == Spawning) return -2e6 + st.Tick;
+  if (a.State == Airborne && a.GridPointsPassed == 0) return -2e6 + Now;
+  const int left = CellsToGo(st, *goal);
+  if (a.State == Airborne && left <= 3) return -1e6 + left;
+  const int cell = 10 * st.Period;
+  const int gpp = st.Kind == skBetween ? st.GridPointsPassed : a.GridPointsPassed;
+  const double routeSlack = double(a.Plan->RouteLength + 1 - gpp - left) * cell;
+  return std::max(0, -a.Delay) + routeSlack;
+}
+
+// Routes everybody again, most urgent first, and keeps it when the whole costs less.
+bool TAutopilot::TImpl::PriorityRound() {
+  LastRound = Now;
+  const double before = ConfigurationCost();
+  if (before <= 0) return false;
+  const std::array<TFlight, MaxAirplanes + 1> saved = Flights;
+  std::vector<std::pair<double, int>> order;
+  for (int slot = 1; slot <= MaxAirplanes; ++slot) {
+    TFlight& f = Flights[std::size_t(slot)];
+    if (!f.Airplane) continue;
+    if (f.Airplane->State == Spawning && f.Airplane->Level == 0) continue;
+    if (!f.Planned && HoldsOnTheGround(*f.Airplane)) continue;
+    order.emplace_back(Urgency(slot), slot);
+    f.Planned = false;
+  }
+  std::sort(order.begin(), order.end());
+  // In that order each keeps its route when it is clear of those before it and
+  // costs nothing; the others are routed again around those before them.
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int slot = order[k].second;
+    const TFlight& old = saved[std::size_t(slot)];
+    bool keep = old.Planned && !old.Route.Partial && old.Route.FutureDelay(Now) <= 0;
+    for (std::size_t m = 0; keep && m < k; ++m) {
+      const TFlight& o = Flights[std::size_t(order[m].second)];
+      if (o.Planned && TracksInConflict(old.Track, o.Track, Now, nullptr, EndTick) > 0) keep = false;
+    }
+    if (keep) {
+      Flights[std::size_t(slot)] = old;
+      continue;
+    }
+    TRoute r;
+    TTrack t;
+    if (Route(slot, r, t)) Commit(slot, r, t);
+  }
+  if (Debug()) std::fprintf(stderr, "%5d round:\n", int(Now));
+  const double after = ConfigurationCost(Debug());
+  if (Debug()) {
+    std::fprintf(stderr, "      %.0f -> %.0f%s; before:\n", before, after, after + 1 < before ? "" : " (undone)");
+    std::swap(Flights, const_cast<std::array<TFlight, MaxAirplanes + 1>&>(saved));
+    ConfigurationCost(true);
+    std::swap(Flights, const_cast<std::array<TFlight, MaxAirplanes + 1>&>(saved));
+  }
+  if (after + 1 < before) {
+    // Routes that did not change keep their place in the clearances.
+    for (int slot = 1; slot <= MaxAirplanes; ++slot) {
+      TFlight& f = Flights[std::size_t(slot)];
+      const TFlight& old = saved[std::size_t(slot)];
+      if (f.Planned && old.Planned && f.Track.S.size() == old.Track.S.size() && f.Track.FirstStep == old.Track.FirstStep &&
+          std::equal(f.Track.S.begin(), f.Track.S.end(), old.Track.S.begin(), [](const TSample& p, const TSample& q) {
+            return p.X == q.X && p.Y == q.Y && p.Feet == q.Feet;
+          }) && f.Route.Takeoff == old.Route.Takeoff)
+        f = old;
+    }
+    ++Stats.Repairs;
+    return true;
+  }
+  Flights = saved;
+  return false;
+}
+
+// What one aircraft's route costs with the others as they are: its delay still to
+// come, and its conflicts with each of them.
+double TAutopilot::TImpl::FlightCost(int slot) const {
+  const TFlight& a = Flights[std::size_t(slot)];
+  if (!a.Airplane) return 0;
+  if (!a.Planned) return a.Airplane->State == Waiting ? (HoldsOnTheGround(*a.Airplane) ? 0 : 200) : 2000;
+  double cost = DelayWeight * a.Route.FutureDelay(Now) + (a.Route.Partial ? 500 : 0);
+  for (int j = 1; j <= MaxAirplanes; ++j) {
+    const TFlight& b = Flights[std::size_t(j)];
+    if (j == slot || !b.Airplane || !b.Planned) continue;
+    bool near = false;
+    const int ticks = TracksInConflict(a.Track, b.Track, Now, &near, EndTick);
+    if (ticks > 0) cost += ConflictWeight * (30 + ticks);
+    if (near) cost += 3000;
+  }
+  return cost;
+}
+
+// Routes again, one at a time, the aircraft whose routes still cost something (the
+// least urgent first), keeping each new route that costs less than the old one.
+void TAutopilot::TImpl::Polish(int budget) {
+  std::vector<std::pair<double, int>> order;
+  for (int slot = 1; slot <= MaxAirplanes; ++slot) {
+    const TFlight& f = Flights[std::size_t(slot)];
+    if (!f.Airplane || !f.Planned) continue;
+    if (FlightCost(slot) > 0) order.emplace_back(-Urgency(slot), slot);
+  }
+  std::sort(order.begin(), order.end());
+  for (const auto& o : order) {
+    if (budget-- <= 0) break;
+    const int slot = o.second;
+    const double before = FlightCost(slot);
+    if (before <= 0) continue;
+    if (std::abs(before - Flights[std::size_t(slot)].TriedCost) < 1 && Now - Flights[std::size_t(slot)].TriedAt < 400) continue;
+    const TFlight saved = Flights[std::size_t(slot)];
+    Flights[std::size_t(slot)].Planned = false;
+    TRoute r;
+    TTrack t;
+    bool keep = false;
+    if (Route(slot, r, t)) {
+      Commit(slot, r, t);
+      keep = FlightCost(slot) + 1 < before;
+    }
+    if (Debug()) {
+      std::fprintf(stderr, "%5d polish %s: %.0f -> %.0f%s:", int(Now), saved.Code.c_str(), before,
+                   FlightCost(slot), keep ? "" : " (kept the old)");
+      for (const TLeg& l : Flights[std::size_t(slot)].Route.Legs)
+        std::fprintf(stderr, " (%d,%d %d h%d L%d @%d)", l.X, l.Y, l.Feet, l.HOut, l.Level, int(l.Tick));
+      std::fprintf(stderr, "\n");
+    }
+    if (!keep) {
+      Flights[std::size_t(slot)] = saved;
+      Flights[std::size_t(slot)].TriedCost = before;
+      Flights[std::size_t(slot)].TriedAt = Now;
+    }
+  }
+}
+
+// Whether an aircraft's route can still change much: not while it enters or is
+// about to reach its goal.
+bool TAutopilot::TImpl::Movable(int slot) const {
+  const TFlight& f = Flights[std::size_t(slot)];
+  if (!f.Airplane || !f.Planned) return false;
+  const TAirplane& a = *f.Airplane;
+  if (a.State == Waiting) return true;
+  if (a.State == Spawning || a.GridPointsPassed == 0) return false;
+  return f.Route.Legs.size() > 3;
+}
+
+// Gives an aircraft the route it would have if the movable aircraft were not there,
+// then routes again those of them that are in its way, and keeps the lot when the
+// whole costs less than before.
+bool TAutopilot::TImpl::Bump(int slot) {
+  std::vector<int> movable;
+  for (int k = 1; k <= MaxAirplanes; ++k)
+    if (k != slot && Movable(k)) movable.push_back(k);
+  if (movable.empty()) return false;
+  const double before = ConfigurationCost();
+  if (before <= 0) return false;
+  const std::array<TFlight, MaxAirplanes + 1> saved = Flights;
+  TRoute r;
+  TTrack t;
+  if (!Route(slot, r, t, movable)) return false;
+  Commit(slot, r, t);
+  std::vector<std::pair<double, int>> order;
+  for (int k : movable)
+    if (TracksInConflict(t, Flights[std::size_t(k)].Track, Now, nullptr, EndTick) > 0) order.emplace_back(Urgency(k), k);
+  std::sort(order.begin(), order.end());
+  for (const auto& o : order) Flights[std::size_t(o.second)].Planned = false;
+  for (const auto& o : order) {
+    TRoute rp;
+    TTrack tp;
+    if (Route(o.second, rp, tp)) Commit(o.second, rp, tp);
+  }
+  const double after = ConfigurationCost();
+  if (Debug())
+    std::fprintf(stderr, "%5d bump %s (%zu moved): %.0f -> %.0f%s\n", int(Now), Flights[std::size_t(slot)].Code.c_str(),
+                 order.size(), before, after, after + 1 < before ? "" : " (undone)");
+  if (after + 1 < before) return true;
+  Flights = saved;
+  return false;
+}
+
+void TAutopilot::TImpl::DebugRoute(int slot) const {
+  const TFlight& f = Flights[std::size_t(slot)];
+  const TRoute& r = f.Route;
+  if (!(r.ConflictCost > 0 || r.DelayCost > 0 || r.Partial)) return;
+  std::fprintf(stderr, "%5d route %s %s %s conflict %.0f delay %.0f legs %zu takeoff %d%s\n", int(Now),
+               f.Airplane->Name.c_str(), f.Code.c_str(),
+               f.Airplane->State == Waiting ? "ground" : f.Airplane->State == Spawning ? "entering" : "air",
+               r.ConflictCost, r.DelayCost, r.Legs.size(), int(r.Takeoff), r.Partial ? " PARTIAL" : "");
+  for (int p : r.Partners) {
+    const TFlight& o = Flights[std::size_t(p)];
+    if (!o.Planned) continue;
+    for (std::int32_t tk = std::max(Now, std::max(f.Track.From, o.Track.From));
+         tk < std::min(f.Track.Until, o.Track.Until); ++tk) {
+      TSample a, b;
+      if (!f.Track.At(tk, a) || !o.Track.At(tk, b)) continue;
+      const int dx = a.X - b.X, dy = a.Y - b.Y;
+      if (std::abs(a.Feet - b.Feet) < 1000 && dx * dx + dy * dy < 3600) {
+        std::fprintf(stderr, "        with %s %s from %d: (%d,%d %d) vs (%d,%d %d)\n", o.Airplane->Name.c_str(),
+                     o.Code.c_str(), int(tk), a.X, a.Y, a.Feet, b.X, b.Y, b.Feet);
+        break;
+      }
+    }
+  }
+}
+
+// A local flight (from an airport to an airport) is slow, needs the runway twice and
+// has a long allowance on the ground: while waiting until the end of the shift costs
+// it nothing, it waits at the gate out of everybody's way.
+bool TAutopilot::TImpl::HoldsOnTheGround(const TAirplane& a) const {
+  if (a.State != Waiting || !a.Plan) return false;
+  if (!dynamic_cast<const TAirport*>(a.Plan->Origin) || !dynamic_cast<const TAirport*>(a.Plan->Destination)) return false;
+  return EndTick != Never && -a.Delay > EndTick - Now + 100;
+}
+
+void TAutopilot::TImpl::PlanAll() {
+  // Routes for those without one: airborne first, then those about to enter, then
+  // the departures, which can wait on the ground.
+  bool trouble = false;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int slot = 1; slot <= MaxAirplanes; ++slot) {
+      TFlight& f = Flights[std::size_t(slot)];
+      if (!f.Airplane || f.Planned || Now < f.RetryAt) continue;
+      const std::uint8_t st = f.Airplane->State;
+      const bool inPass = (pass == 0 && st == Airborne) || (pass == 1 && st == Spawning) || (pass == 2 && st == Waiting);
+      if (!inPass) continue;
+      if (st == Spawning && f.Airplane->Level == 0) continue;  // a departure: routed once it waits
+      if (HoldsOnTheGround(*f.Airplane)) continue;
+      TRoute r;
+      TTrack t;
+      if (!Route(slot, r, t)) {
+        f.RetryAt = Now + 20;
+        trouble = true;
+        continue;
+      }
+      Commit(slot, r, t);
+      if (Debug()) DebugRoute(slot);
+      if (r.ConflictCost > 0 || r.DelayCost > 0 || r.Partial) trouble = true;
+    }
+  }
+  // When the new routes could not keep clear of the others, or now and then while
+  // something is amiss, route everybody again in order of urgency.
+  if (((trouble && Now - LastRound >= 20) || Now >= NextReview) && Version != ReviewedVersion) {
+    NextReview = Now + 100;
+    LastRound = Now;
+    // The aircraft whose routes cost something, the most urgent first, try to have
+    // the others make way; then everybody in order of urgency; then one by one.
+    std::vector<std::pair<double, int>> order;
+    for (int slot = 1; slot <= MaxAirplanes; ++slot)
+      if (Flights[std::size_t(slot)].Airplane && Flights[std::size_t(slot)].Planned && FlightCost(slot) > 0)
+        order.emplace_back(Urgency(slot), slot);
+    std::sort(order.begin(), order.end());
+    int bumps = 0;
+    Phase = 1;
+    for (const auto& o : order) {
+      TFlight& f = Flights[std::size_t(o.second)];
+      const double cost = FlightCost(o.second);
+      if (cost <= 0 || (std::abs(cost - f.TriedCost) < 1 && Now - f.TriedAt < 400)) continue;
+      if (bumps++ >= 3) break;
+      if (!Bump(o.second)) {
+        Flights[std::size_t(o.second)].TriedCost = cost;
+        Flights[std::size_t(o.second)].TriedAt = Now;
+      }
+    }
+    Phase = 2;
+    if (UseRounds && ConfigurationCost() > 0) PriorityRound();
+    Phase = 3;
+    Polish(4);
+    Phase = 0;
+    ReviewedVersion = Version;
+  }
+}
+
+void TAutopilot::TImpl::GiveClearances(TGame& game, std::vector<std::string>& keyLog) {
+  for (int slot = 1; slot <= MaxAirplanes; ++slot) {
+    TFlight& f = Flights[std::size_t(slot)];
+    if (!f.Airplane || !f.Planned) continue;
+    TAirplane& a = *f.Airplane;
+    if (a.State == Spawning) continue;
+    if (a.State == Waiting) {
+      if (f.Route.Takeoff == Now && !f.Route.Legs.empty()) {
+        if (Debug()) std::fprintf(stderr, "%5d takeoff %s %s waited %d\n", int(Now), a.Name.c_str(), f.Code.c_str(), int(a.Delay + 1200));
+        const TClearance c = ClearanceAt(f.Route, 0);
+        if (GiveClearance(game, a, c, keyLog)) ++Stats.Clearances;
+        f.NextLeg = 1;
+      }
+      continue;
+    }
+    if (a.State != Airborne) continue;
+    if (f.PreClearance) {
+      f.PreClearance = false;
+      // The first leg lies ahead: its heading is the one to take up there, and the
+      // cell under way is flown at the level already cleared.
+      const TClearance c = ClearanceFrom(f.Route, a.TargetLevel, a.Heading, 0);
+      if (!ClearanceInForce(a, c) && GiveClearance(game, a, c, keyLog)) ++Stats.Clearances;
+    }
+    while (f.NextLeg < f.Route.Legs.size() && f.Route.Legs[f.NextLeg].Tick <= Now) {
+      const std::size_t i = f.NextLeg++;
+      if (f.Route.Legs[i].Tick != Now || i + 1 >= f.Route.Legs.size()) continue;
+      const TClearance c = ClearanceAt(f.Route, i);
+      if (!ClearanceInForce(a, c) && GiveClearance(game, a, c, keyLog)) ++Stats.Clearances;
+    }
+  }
+}
+
+void TAutopilot::AfterTick(TGame& game) {
+  // A fault of the game's own shows as a player's key would show it, and play goes on.
+  try {
+    Play(game);
+  } catch (const std::exception& e) {
+    Platform::ShowMessage(e.what());
+  }
+}
+
+void TAutopilot::Play(TGame& game) {
+  if (mode_ == amCareer) PlayMenus(game);
+  TRadar* radar = game.GetRadar();
+  if (game.State() != gsShift || !radar) return;
+  TImpl& s = *impl_;
+  const std::int32_t now = radar->TicksPlayed;
+  if (s.Radar != radar || now < s.LastTick || s.Map.Name != radar->MapName) {
+    // A new shift: start afresh.
+    s.Radar = radar;
+    s.Map.Build(*radar);
+    for (auto& f : s.Flights) f = TFlight{};
+    s.LastRound = -1000000;
+    s.NextReview = 0;
+  }
+  s.LastTick = now;
+  s.Now = now;
+  // The shift's last tick: the clock shows when it ends.
+  s.EndTick = game.ShiftLength > 0 ? game.ShiftLength + 1 : Never;
+  // The statistics say how much conflict and delay the shift has had so far; the
+  // nearer either comes to what a promotion allows, the dearer more of it gets.
+  auto weight = [](int sofar) { return sofar < 150 ? 1.0f : 1.0f + float(sofar - 150) / 50.0f; };
+  s.ConflictWeight = weight(radar->ConflictTicks);
+  s.DelayWeight = weight(radar->LateDepartureTicks + radar->ReroutingTicks + radar->LateArrivalTicks);
+  s.Storm.Read(*radar, now);
+
+  if (Debug() && radar->CurrentAlert && radar->AlertPhase == 0 && radar->CurrentAlert->Kind != akConflict &&
+      radar->CurrentAlert->Airplane) {
+    const TAirplane* a = radar->CurrentAlert->Airplane;
+    std::fprintf(stderr, "%5d ALERT %d %s %s at (%d,%d) %d ft heading %d\n", int(now), int(radar->CurrentAlert->Kind),
+                 a->Name.c_str(), a->Plan ? a->Plan->Code.c_str() : "?", a->Position.x, a->Position.y, a->AltitudeFeet,
+                 int(a->Heading));
+  }
+  if (Debug() && radar->CurrentAlert && radar->AlertPhase == 0 && radar->CurrentAlert->Kind == akConflict) {
+    const TAirplane* a = radar->CurrentAlert->Airplane;
+    const TAirplane* b = radar->CurrentAlert->SecondAirplane;
+    if (a && b) {
+      const TFlight& fa = s.Flights[std::size_t(a->Letter)];
+      const TFlight& fb = s.Flights[std::size_t(b->Letter)];
+      const bool predicted = fa.Planned && fb.Planned && TracksInConflict(fa.Track, fb.Track, now - 1) > 0;
+      std::fprintf(stderr, "%5d conflict %s %s (%d,%d %d ft) %s %s (%d,%d %d ft) %s\n", int(now), a->Name.c_str(),
+                   a->Plan->Code.c_str(), a->Position.x, a->Position.y, a->AltitudeFeet, b->Name.c_str(),
+                   b->Plan->Code.c_str(), b->Position.x, b->Position.y, b->AltitudeFeet,
+                   predicted ? "foreseen" : "UNFORESEEN");
+    }
+  }
+
+  if (Debug() && now == game.ShiftLength)
+    std::fprintf(stderr, "expansions: new %ld bump %ld round %ld polish %ld\n", s.PhaseExpansions[0],
+                 s.PhaseExpansions[1], s.PhaseExpansions[2], s.PhaseExpansions[3]);
+  if (std::getenv("AP_WATCH")) {
+    static std::string last;
+    for (int slot = 1; slot <= MaxAirplanes; ++slot) {
+      const TAirplane* a = radar->Slot(slot);
+      if (!a || a->Name != std::getenv("AP_WATCH") || a->State != Airborne) continue;
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "h%d turn%d target%d level%d hold%d", int(a->Heading), int(a->TurnDirection),
+                    int(a->TargetHeading), int(a->TargetLevel), int(a->Holding));
+      if (last != buf) std::fprintf(stderr, "%5d watch %s (%d,%d) %s\n", int(now), a->Name.c_str(), a->Position.x, a->Position.y, buf);
+      last = buf;
+    }
+  }
+  s.Observe(*radar);
+  s.CheckRoutes();
+  s.PlanAll();
+  s.GiveClearances(game, keyLog_);
+}
+
+// ---- menus (career mode) ----
+
+namespace {
+
+// Moves the highlighted line of a menu to a line, with the arrow keys.
+void MoveCursor(TGame& game, int line) {
+  for (int k = 0; k < 40 && game.MenuCursor > line; ++k) game.ArrowUp();
+  for (int k = 0; k < 40 && game.MenuCursor < line; ++k) game.ArrowDown();
+}
+
+}  // namespace
+
+void TAutopilot::PlayMenus(TGame& game) {
+  const int state = game.State();
+  if (state != screenState_) {
+    screenState_ = state;
+    screenTicks_ = 0;
+  }
+  ++screenTicks_;
+  if (screenTicks_ < MenuPause) return;
+  switch (state) {
+    case gsTitle:
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+      game.Confirm();
+      break;
+    case gsMainMenu:
+      game.KeyPress(SkillKey, false);
+      break;
+    case gsJobOffers: {
+      // Take the offers in turn, so that people watching see every map the grade allows.
+      const int offers = std::max<int>(1, int(game.MenuLines.size()));
+      MoveCursor(game, shiftsStarted_ % offers);
+      ++shiftsStarted_;
+      game.Confirm();
+      break;
+    }
+    case gsShiftEnd:
+      game.Confirm();
+      break;
+    case gsEvaluation:
+      // "1) continue career", or "1) new game" after a crash.
+      if (game.MenuLines.empty()) return;
+      MoveCursor(game, 0);
+      game.Confirm();
+      break;
+    default:
+      break;
+  }
+  screenTicks_ = 0;
+}

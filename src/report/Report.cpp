@@ -1,0 +1,844 @@
+#include "report/Report.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <ostream>
+#include <utility>
+
+#include "maps/MapRegistry.h"
+#include "objects/Airplane.h"
+#include "objects/Airport.h"
+#include "objects/Scenery.h"
+#include "objects/Weather.h"
+#include "platform/Files.h"
+#include "platform/Json.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "radar/Alert.h"
+#include "radar/Clock.h"
+#include "radar/FlightPlan.h"
+#include "radar/Radar.h"
+#include "replay/uReplay.h"
+
+namespace {
+
+// The last tick a five-digit stamp can name; the game's shifts end far before it.
+constexpr std::int32_t MaxReportTicks = 99999;
+
+const char* const CallSignNote =
+    "Call signs are drawn afresh for this replay: the log does not record them, so they differ from the ones "
+    "heard during the shift.";
+const char* const StormNote =
+    "The storm's lightning is drawn afresh as well, so whom the storm takes can differ from the shift as played.";
+
+// ---- watching the radar between ticks ----
+
+// What one aircraft looked like at the last look.
+struct TSeen {
+  const TAirplane* Ptr = nullptr;
+  std::size_t Record = 0;
+  std::uint8_t State = Scheduled;
+  std::int32_t AltitudeFeet = 0;
+  std::int32_t Delay = 0;
+  std::int32_t GridPointsPassed = 0;
+  TLocation Position;
+};
+
+// One aircraft over its life on the scope.
+struct TRecord {
+  std::string Letter, CallSign, Plan;
+  const TFlightPlan* FlightPlan = nullptr;
+  bool ToCity = false;     // leaves by an exit fix
+  bool ToAirport = false;  // lands
+  TReportDelay Delay;
+};
+
+struct TSnapshot {
+  std::array<std::optional<TSeen>, MaxAirplanes + 1> Slots;  // index 0 unused
+  std::vector<const TAlert*> Alerts;
+  const TAlert* Current = nullptr;
+  TReportStats Stats;
+};
+
+TReportStats StatsOf(const TRadar& r) {
+  TReportStats s;
+  s.TicksPlayed = r.TicksPlayed;
+  s.ConflictTicks = r.ConflictTicks;
+  s.Landings = r.Landings;
+  s.AirplanesEntered = r.AirplanesEntered;
+  s.LateDepartureTicks = r.LateDepartureTicks;
+  s.ReroutingTicks = r.ReroutingTicks;
+  s.LateArrivalTicks = r.LateArrivalTicks;
+  s.HandOffs = r.HandOffs;
+  s.BadFuelExits = r.BadFuelExits;
+  s.BadDestExits = r.BadDestExits;
+  s.BadAltExits = r.BadAltExits;
+  s.FuelCrashes = r.FuelCrashes;
+  s.MountainCrashes = r.MountainCrashes;
+  s.WeatherLosses = r.WeatherLosses;
+  s.Collisions = r.Collisions;
+  return s;
+}
+
+// The cause a crash alert is shown and counted as: its one kind, or with several
+// causes at once the first that the statistics count, in the alerts' own order.
+const char* CrashCause(std::int32_t kind) {
+  switch (kind) {
+    case akWeatherCrash: return "storm";
+    case akAirportCrash: return "airport";
+    case akCollision: return "collision";
+    case akFuelCrash: return "fuel";
+    case akMountainCrash: return "mountain";
+    default: break;
+  }
+  if (kind & akWeatherCrash) return "storm";
+  if (kind & akWrongExitAlt) return "wrong exit altitude";
+  if (kind & akWrongExitFix) return "wrong exit fix";
+  if (kind & akCollision) return "collision";
+  if (kind & akFuelCrash) return "fuel";
+  if (kind & akMountainCrash) return "mountain";
+  return "airport";
+}
+
+// Exit fixes and airports by the names the scope shows.
+std::string PlaceName(const TRoot* place) {
+  if (!place) return std::string();
+  if (const auto* c = dynamic_cast<const TCity*>(place)) return c->CityName;
+  if (const auto* a = dynamic_cast<const TAirport*>(place)) return a->AirportName;
+  return place->Name;
+}
+
+std::pair<std::size_t, std::size_t> RecordPair(std::size_t a, std::size_t b) {
+  return {std::min(a, b), std::max(a, b)};
+}
+
+bool OnGround(const TSeen& s) { return s.State == Waiting || (s.State == Spawning && s.AltitudeFeet == 0); }
+
+class TWatcher {
+ public:
+  TWatcher(const TRadar& radar, TShiftReport& report) : radar_(radar), report_(report) { last_ = Take(last_); }
+
+  // After the radar's tick: aircraft leave, change state, raise alerts.
+  void AfterTick() { Compare(true); }
+  // After the log lines of a tick: aircraft are scheduled, take off on a clearance.
+  void AfterCommands() { Compare(false); }
+
+  void Finish();
+
+ private:
+  TSnapshot Take(const TSnapshot& before);
+  void Compare(bool tick);
+  void Vanished(const TSeen& seen, bool tick);
+  void Changed(const TSeen& before, const TSeen& after, bool tick);
+  void NewAlert(const TAlert& alert, const TSnapshot& before, const TSnapshot& after, std::size_t conflictIndex);
+  std::vector<std::pair<std::size_t, std::size_t>> ConflictPairs(const TSnapshot& before) const;
+  const TSeen* FindSeen(const TSnapshot& s, const TAirplane* a) const;
+  std::string CollisionPartner(const TSeen& crashed, const TSnapshot& before, const TSnapshot& after) const;
+  void AddEvent(std::size_t record, const char* event, std::string cause = std::string(),
+                std::string place = std::string(), std::string other = std::string());
+  std::string PlaceAt(TLocation at) const;
+
+  const TRadar& radar_;
+  TShiftReport& report_;
+  TSnapshot last_;
+  std::vector<TRecord> records_;
+  std::map<const TAlert*, std::size_t> conflictEvents_;  // alert on the scope -> its event
+  // Pairs of aircraft still in the conflict of an event -> that event.
+  std::map<std::pair<std::size_t, std::size_t>, std::size_t> openConflicts_;
+  std::int32_t unplacedConflictTicks_ = 0;
+  std::int32_t unexplainedLeaves_ = 0;
+  bool alertsLost_ = false;
+};
+
+TSnapshot TWatcher::Take(const TSnapshot& before) {
+  TSnapshot s;
+  for (int n = 1; n <= MaxAirplanes; ++n) {
+    const TAirplane* a = radar_.Slot(n);
+    if (!a) continue;
+    TSeen seen;
+    seen.Ptr = a;
+    seen.State = a->State;
+    seen.AltitudeFeet = a->AltitudeFeet;
+    seen.Delay = a->Delay;
+    seen.GridPointsPassed = a->GridPointsPassed;
+    seen.Position = a->Position;
+    const auto& old = before.Slots[size_t(n)];
+    if (old && old->Ptr == a) {
+      seen.Record = old->Record;
+    } else {
+      TRecord r;
+      r.Letter = a->LetterText();
+      r.CallSign = a->CallSign;
+      r.FlightPlan = a->Plan;
+      if (a->Plan) {
+        r.Plan = a->Plan->Code;
+        r.ToCity = dynamic_cast<const TCity*>(a->Plan->Destination) != nullptr;
+        r.ToAirport = dynamic_cast<const TAirport*>(a->Plan->Destination) != nullptr;
+      }
+      r.Delay.Letter = r.Letter;
+      r.Delay.CallSign = r.CallSign;
+      r.Delay.Plan = r.Plan;
+      seen.Record = records_.size();
+      records_.push_back(std::move(r));
+    }
+    s.Slots[size_t(n)] = seen;
+  }
+  for (const auto& alert : radar_.Alerts) s.Alerts.push_back(alert.get());
+  s.Current = radar_.CurrentAlert;
+  s.Stats = StatsOf(radar_);
+  return s;
+}
+
+void TWatcher::AddEvent(std::size_t record, const char* event, std::string cause, std::string place,
+                        std::string other) {
+  TReportEvent e;
+  e.Tick = radar_.TicksPlayed;
+  if (record < records_.size()) {
+    e.Letter = records_[record].Letter;
+    e.CallSign = records_[record].CallSign;
+    e.Plan = records_[record].Plan;
+  }
+  e.Event = event;
+  e.Cause = std::move(cause);
+  e.Place = std::move(place);
+  e.Other = std::move(other);
+  report_.Events.push_back(std::move(e));
+}
+
+std::string TWatcher::PlaceAt(TLocation at) const {
+  if (const TCity* c = radar_.FindCityAt(at)) return PlaceName(c);
+  return PlaceName(radar_.FindAirportAt(at));
+}
+
+const TSeen* TWatcher::FindSeen(const TSnapshot& s, const TAirplane* a) const {
+  if (!a) return nullptr;
+  for (const auto& seen : s.Slots)
+    if (seen && seen->Ptr == a) return &*seen;
+  return nullptr;
+}
+
+void TWatcher::Compare(bool tick) {
+  const TSnapshot before = std::move(last_);
+  last_ = Take(before);
+  const TSnapshot& after = last_;
+
+  // Conflict time is counted while a conflict is the alert on show, at the start of
+  // the tick; it belongs to that conflict.
+  if (tick) {
+    const std::int32_t conflict = after.Stats.ConflictTicks - before.Stats.ConflictTicks;
+    if (conflict != 0) {
+      const auto it = before.Current ? conflictEvents_.find(before.Current) : conflictEvents_.end();
+      if (it != conflictEvents_.end()) report_.Events[it->second].ConflictTicks += conflict;
+      else unplacedConflictTicks_ += conflict;
+    }
+  }
+
+  for (int n = 1; n <= MaxAirplanes; ++n) {
+    const auto& b = before.Slots[size_t(n)];
+    const auto& a = after.Slots[size_t(n)];
+    if (b && (!a || a->Ptr != b->Ptr)) Vanished(*b, tick);
+    if (b && a && a->Ptr == b->Ptr) Changed(*b, *a, tick);
+    // New aircraft are scheduled and show in the timeline when they enter, at once
+    // when they are due at once.
+    if (a && (!b || a->Ptr != b->Ptr) && a->State != Scheduled) {
+      const TRecord& r = records_[a->Record];
+      AddEvent(a->Record, "entered", std::string(), r.FlightPlan ? PlaceName(r.FlightPlan->Origin) : std::string());
+      // Due at once on the ground and cleared in the same tick: it has already left
+      // the ground it was put on.
+      if (a->State == Airborne && a->AltitudeFeet == 0)
+        AddEvent(a->Record, "took off", std::string(), r.FlightPlan ? PlaceName(r.FlightPlan->Origin) : std::string());
+    }
+  }
+
+  if (!tick) return;
+  // A conflict that goes on is raised again every time the one before has been
+  // shown: while the two stay in conflict, those alerts are one event.
+  std::set<std::pair<std::size_t, std::size_t>> inConflict;
+  for (const auto& p : ConflictPairs(before))
+    inConflict.insert(RecordPair(before.Slots[p.first]->Record, before.Slots[p.second]->Record));
+  for (auto it = openConflicts_.begin(); it != openConflicts_.end();) {
+    if (inConflict.count(it->first)) {
+      report_.Events[it->second].UntilTick = radar_.TicksPlayed;
+      ++it;
+    } else {
+      it = openConflicts_.erase(it);
+    }
+  }
+
+  if (alertsLost_) return;
+  // Alerts are only ever added at the end of the list, and a tick ends at most the
+  // one on show, which is then no longer current.
+  const TAlert* ended = (before.Current && !after.Current) ? before.Current : nullptr;
+  std::vector<const TAlert*> kept;
+  for (const TAlert* x : before.Alerts)
+    if (x != ended) kept.push_back(x);
+  if (ended) conflictEvents_.erase(ended);
+  if (after.Alerts.size() < kept.size() || !std::equal(kept.begin(), kept.end(), after.Alerts.begin())) {
+    alertsLost_ = true;
+    report_.Warnings.push_back("The alerts from tick " + std::to_string(radar_.TicksPlayed) +
+                               " on could not be followed; the timeline misses them.");
+    return;
+  }
+  std::size_t conflictIndex = 0;
+  for (std::size_t i = kept.size(); i < after.Alerts.size(); ++i) {
+    NewAlert(*after.Alerts[i], before, after, conflictIndex);
+    if (after.Alerts[i]->Kind == akConflict) ++conflictIndex;
+  }
+}
+
+void TWatcher::Vanished(const TSeen& seen, bool tick) {
+  // An aircraft stopped by a crash or a wrong exit is taken away when its alert ends;
+  // the timeline told of it when the alert came.
+  if (seen.State == Stopped) return;
+  if (!tick || seen.State != Airborne) {
+    ++unexplainedLeaves_;
+    return;
+  }
+  TRecord& r = records_[seen.Record];
+  // Its last tick may have added one more tick of delay before it left.
+  if (r.FlightPlan && seen.GridPointsPassed > r.FlightPlan->RouteLength && seen.Delay + 1 > 0) {
+    if (r.ToCity) ++r.Delay.Rerouting;
+    else if (r.ToAirport) ++r.Delay.LateArrival;
+  }
+  const std::string place = r.FlightPlan ? PlaceName(r.FlightPlan->Destination) : std::string();
+  if (r.ToCity) AddEvent(seen.Record, "handed off", std::string(), place);
+  else if (r.ToAirport) AddEvent(seen.Record, "landed", std::string(), place);
+}
+
+void TWatcher::Changed(const TSeen& before, const TSeen& after, bool tick) {
+  TRecord& r = records_[after.Record];
+  if (before.State == Scheduled && after.State != Scheduled) {
+    AddEvent(after.Record, "entered", std::string(), r.FlightPlan ? PlaceName(r.FlightPlan->Origin) : std::string());
+  }
+  if (OnGround(before) && after.State == Airborne)
+    AddEvent(after.Record, "took off", std::string(), PlaceAt(before.Position));
+  if (before.State == Airborne && after.State == Waiting)
+    AddEvent(after.Record, "landed elsewhere", std::string(), PlaceAt(after.Position));
+  if (tick) {
+    const std::int32_t delay = std::max(after.Delay, 0) - std::max(before.Delay, 0);
+    if (delay > 0) {
+      if (before.State == Waiting) r.Delay.LateDeparture += delay;
+      else if (r.ToCity) r.Delay.Rerouting += delay;
+      else if (r.ToAirport) r.Delay.LateArrival += delay;
+    }
+  }
+}
+
+// The pairs of aircraft in conflict at the start of a tick, in the order the radar
+// looks for them (indices of the snapshot's slots).
+std::vector<std::pair<std::size_t, std::size_t>> TWatcher::ConflictPairs(const TSnapshot& before) const {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t i = 1; i < MaxAirplanes; ++i)
+    for (std::size_t j = i + 1; j <= MaxAirplanes; ++j) {
+      const auto& a = before.Slots[i];
+      const auto& b = before.Slots[j];
+      if (a && b && a->State == Airborne && b->State == Airborne &&
+          std::abs(a->AltitudeFeet - b->AltitudeFeet) < 1000 && Distance(a->Position, b->Position) < 60)
+        pairs.emplace_back(i, j);
+    }
+  return pairs;
+}
+
+std::string TWatcher::CollisionPartner(const TSeen& crashed, const TSnapshot& before, const TSnapshot& after) const {
+  // The aircraft tick from Z down to A: one with a later letter had already moved
+  // when this one hit it, one with an earlier letter had not.
+  const int letter = records_[crashed.Record].Letter.empty() ? 0 : records_[crashed.Record].Letter[0] - 'A' + 1;
+  for (int n = 1; n <= MaxAirplanes; ++n) {
+    if (n == letter) continue;
+    const auto& other = n > letter ? after.Slots[size_t(n)] : before.Slots[size_t(n)];
+    if (other && other->State == Airborne && SameLocation(other->Position, crashed.Position) &&
+        other->AltitudeFeet == crashed.AltitudeFeet)
+      return records_[other->Record].Letter;
+  }
+  return std::string();
+}
+
+void TWatcher::NewAlert(const TAlert& alert, const TSnapshot& before, const TSnapshot& after,
+                        std::size_t conflictIndex) {
+  if (alert.Kind == akConflict) {
+    // Raised at the start of the tick; an aircraft that left later in the same tick
+    // is no longer named by the alert, but the radar's own search order still tells.
+    const TSeen* a = FindSeen(before, alert.Airplane);
+    const TSeen* b = FindSeen(before, alert.SecondAirplane);
+    if (!a || !b) {
+      const auto pairs = ConflictPairs(before);
+      if (conflictIndex < pairs.size()) {
+        a = &*before.Slots[pairs[conflictIndex].first];
+        b = &*before.Slots[pairs[conflictIndex].second];
+      }
+    }
+    if (a && b) {
+      const auto open = openConflicts_.find(RecordPair(a->Record, b->Record));
+      if (open != openConflicts_.end()) {
+        conflictEvents_[&alert] = open->second;
+        ++report_.Events[open->second].Alerts;
+        return;
+      }
+    }
+    AddEvent(a ? a->Record : records_.size(), "conflict", std::string(), std::string(),
+             b ? records_[b->Record].Letter : std::string());
+    TReportEvent& e = report_.Events.back();
+    e.Alerts = 1;
+    e.UntilTick = e.Tick;
+    conflictEvents_[&alert] = report_.Events.size() - 1;
+    if (a && b) openConflicts_[RecordPair(a->Record, b->Record)] = report_.Events.size() - 1;
+    return;
+  }
+  if (alert.Kind == akFuel) {
+    const TSeen* seen = FindSeen(before, alert.Airplane);
+    if (!seen) {
+      // The aircraft left in the tick that raised the warning: its call sign is in it.
+      for (const auto& s : before.Slots)
+        if (s && alert.Message.find(records_[s->Record].CallSign + " ") != std::string::npos) seen = &*s;
+    }
+    const std::string marker = "emergency ";
+    const size_t at = alert.Message.find(marker);
+    AddEvent(seen ? seen->Record : records_.size(), "fuel emergency",
+             at == std::string::npos ? alert.Message : alert.Message.substr(at + marker.size()));
+    return;
+  }
+  const TSeen* seen = FindSeen(after, alert.Airplane);
+  const std::size_t record = seen ? seen->Record : records_.size();
+  const TLocation at = seen ? seen->Position : TLocation{};
+  if (alert.Kind == akWrongExitFix || alert.Kind == akWrongExitAlt) {
+    AddEvent(record, "wrong exit", alert.Kind == akWrongExitFix ? "fix" : "altitude", PlaceAt(at));
+    return;
+  }
+  const std::string cause = CrashCause(alert.Kind);
+  if (cause == "wrong exit fix" || cause == "wrong exit altitude") {
+    // A crash and a wrong exit at once counts as the wrong exit.
+    AddEvent(record, "wrong exit", cause == "wrong exit fix" ? "fix" : "altitude", PlaceAt(at));
+    return;
+  }
+  std::string other;
+  if (cause == "collision" && seen) other = CollisionPartner(*seen, before, after);
+  AddEvent(record, "crashed", cause, cause == "airport" ? PlaceAt(at) : std::string(), other);
+}
+
+void TWatcher::Finish() {
+  for (const TRecord& r : records_)
+    if (r.Delay.Total() > 0) report_.Delays.push_back(r.Delay);
+
+  // The timeline must add up to the statistics; say so where it does not.
+  const TReportStats& s = report_.Stats;
+  auto count = [&](const char* event, const char* cause) {
+    std::int32_t n = 0;
+    for (const auto& e : report_.Events)
+      if (e.Event == event && (!cause || e.Cause == cause)) ++n;
+    return n;
+  };
+  auto check = [&](const char* what, std::int32_t timeline, std::int32_t statistics) {
+    if (timeline != statistics)
+      report_.Warnings.push_back(std::string("The timeline shows ") + std::to_string(timeline) + " " + what +
+                                 ", the statistics " + std::to_string(statistics) + ".");
+  };
+  check("aircraft entered", count("entered", nullptr), s.AirplanesEntered);
+  check("landings", count("landed", nullptr), s.Landings);
+  check("hand-offs", count("handed off", nullptr), s.HandOffs);
+  check("wrong exits (fix)", count("wrong exit", "fix"), s.BadDestExits);
+  check("wrong exits (altitude)", count("wrong exit", "altitude"), s.BadAltExits);
+  check("mountain crashes", count("crashed", "mountain"), s.MountainCrashes);
+  check("crashes for lack of fuel", count("crashed", "fuel"), s.FuelCrashes);
+  check("collisions", count("crashed", "collision"), s.Collisions);
+  check("aircraft lost in the storm", count("crashed", "storm"), s.WeatherLosses);
+  std::int32_t conflict = 0;
+  for (const auto& e : report_.Events) conflict += e.ConflictTicks;
+  check("ticks of conflict time", conflict, s.ConflictTicks - unplacedConflictTicks_);
+  if (unplacedConflictTicks_)
+    report_.Warnings.push_back(std::to_string(unplacedConflictTicks_) +
+                               " ticks of conflict time could not be put on a conflict.");
+  std::int32_t departure = 0, arrival = 0, rerouting = 0;
+  for (const TRecord& r : records_) {
+    departure += r.Delay.LateDeparture;
+    arrival += r.Delay.LateArrival;
+    rerouting += r.Delay.Rerouting;
+  }
+  check("ticks of late departure", departure, s.LateDepartureTicks);
+  check("ticks of late arrival", arrival, s.LateArrivalTicks);
+  check("ticks of rerouting", rerouting, s.ReroutingTicks);
+  if (unexplainedLeaves_)
+    report_.Warnings.push_back(std::to_string(unexplainedLeaves_) +
+                               " aircraft left the scope in a way the timeline cannot tell.");
+}
+
+TReportEvaluation Evaluate(const TReportStats& r) {
+  // The game's own rules for the end of a shift.
+  TReportEvaluation e;
+  e.Crashes = r.FuelCrashes + r.MountainCrashes + r.WeatherLosses + r.Collisions;
+  e.BadExits = r.BadDestExits + r.BadAltExits + r.BadFuelExits;
+  e.ConflictMinutes = r.ConflictTicks / 60;
+  e.DelayMinutes = (r.LateDepartureTicks + r.ReroutingTicks + r.LateArrivalTicks) / 60;
+  e.FlightCompletions = r.Landings + r.HandOffs;
+  e.GameOver = e.Crashes > 0;
+  e.Promoted = !e.GameOver && e.DelayMinutes < 5 && e.ConflictMinutes < 5;
+  return e;
+}
+
+// ---- the parts of the printed report ----
+
+// The end-of-shift screen's statistics block, line by line.
+std::vector<std::pair<std::string, std::string>> StatisticsLines(const TReportStats& r) {
+  const std::int32_t delay = r.LateArrivalTicks + r.LateDepartureTicks + r.ReroutingTicks;
+  auto t = [](std::int32_t ticks) { return FormatClock(ticks); };
+  auto c = [](std::int32_t n) { return std::to_string(n); };
+  return {
+      {"          Total time played: ", t(r.TicksPlayed)},
+      {"        Total conflict time: ", t(r.ConflictTicks)},
+      {"              Late arrivals: ", t(r.LateArrivalTicks)},
+      {"            Late departures: ", t(r.LateDepartureTicks)},
+      {"                  Rerouting: ", t(r.ReroutingTicks)},
+      {"                Total delay: ", t(delay)},
+      {"            Bad dest. exits: ", c(r.BadDestExits)},
+      {"             Bad alt. exits: ", c(r.BadAltExits)},
+      {"      Bad fuel status exits: ", c(r.BadFuelExits)},
+      {"            Total bad exits: ", c(r.BadDestExits + r.BadAltExits + r.BadFuelExits)},
+      {"      Crashed into mountain: ", c(r.MountainCrashes)},
+      {"Crashed due To lack of fuel: ", c(r.FuelCrashes)},
+      {"                   Collided: ", c(r.Collisions)},
+      {"        Lost in bad weather: ", c(r.WeatherLosses)},
+      {"Total number of planes lost: ", c(r.MountainCrashes + r.FuelCrashes + r.Collisions + r.WeatherLosses)},
+      {"        Number of airplanes: ", c(r.AirplanesEntered)},
+      {"        Number of landings : ", c(r.Landings)},
+      {"        Number of hand offs: ", c(r.HandOffs)},
+  };
+}
+
+std::string Pad(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
+
+std::string PadLeft(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string Ticks(std::int32_t n) { return std::to_string(n) + (n == 1 ? " tick" : " ticks"); }
+
+std::string YesNo(bool b) { return b ? "yes" : "no"; }
+
+// One row per evaluation figure: name, value, how it came about.
+std::vector<std::array<std::string, 3>> EvaluationRows(const TShiftReport& r) {
+  const TReportEvaluation& e = r.Evaluation;
+  const TReportStats& s = r.Stats;
+  const std::int32_t delay = s.LateArrivalTicks + s.LateDepartureTicks + s.ReroutingTicks;
+  return {
+      {"crashes", std::to_string(e.Crashes), "mountain, fuel, collision and storm"},
+      {"bad exits", std::to_string(e.BadExits), "wrong fix, wrong altitude and fuel status"},
+      {"conflict minutes", std::to_string(e.ConflictMinutes), Ticks(s.ConflictTicks) + "; a minute is 60 ticks"},
+      {"delay minutes", std::to_string(e.DelayMinutes), Ticks(delay) + "; a minute is 60 ticks"},
+      {"flight completions", std::to_string(e.FlightCompletions), "landings and hand-offs"},
+      {"game over", YesNo(e.GameOver), "at the first crash"},
+      {"promoted", YesNo(e.Promoted), "no crash, under 5 minutes of conflict and under 5 of delay"},
+  };
+}
+
+std::string ShiftLine(const TShiftReport& r) {
+  return "Map " + r.MapName + ", shift from " + FormatClock(r.StartTimeOfDay) + " to " +
+         FormatClock(r.StartTimeOfDay + r.Stats.TicksPlayed) + " (" + Ticks(r.Stats.TicksPlayed) + ")" +
+         (r.EndLineReached ? "" : "; the log stops without its end line");
+}
+
+std::string FormatText(const TShiftReport& r) {
+  std::string o;
+  o += "Shift report: " + r.Source + "\n";
+  o += ShiftLine(r) + "\n";
+  o += std::string(CallSignNote) + "\n";
+  if (r.Storm) o += std::string(StormNote) + "\n";
+  for (const auto& w : r.Warnings) o += "Warning: " + w + "\n";
+  o += "\nTimeline\n";
+  o += "  time        tick  ac  call sign  plan  event\n";
+  for (const auto& e : r.Events)
+    o += "  " + FormatClock(r.StartTimeOfDay + e.Tick) + "  " + PadLeft(std::to_string(e.Tick), 6) + "  " +
+         Pad(e.Letter, 2) + "  " + Pad(e.CallSign, 9) + "  " + Pad(e.Plan, 4) + "  " + e.Text() + "\n";
+  if (r.Events.empty()) o += "  (nothing happened)\n";
+  if (!r.Delays.empty()) {
+    o += "\nDelays\n";
+    o += "  ac  call sign  plan  late departure  late arrival  rerouting\n";
+    auto cell = [](std::int32_t n) { return n ? FormatClock(n) : std::string("-"); };
+    for (const auto& d : r.Delays)
+      o += "  " + Pad(d.Letter, 2) + "  " + Pad(d.CallSign, 9) + "  " + Pad(d.Plan, 4) + "  " +
+           Pad(cell(d.LateDeparture), 14) + "  " + Pad(cell(d.LateArrival), 12) + "  " + cell(d.Rerouting) + "\n";
+  }
+  o += "\nStatistics\n";
+  for (const auto& line : StatisticsLines(r.Stats)) o += line.first + line.second + "\n";
+  o += "\nEvaluation\n";
+  for (const auto& row : EvaluationRows(r)) o += "  " + Pad(row[0], 19) + PadLeft(row[1], 4) + "  (" + row[2] + ")\n";
+  return o;
+}
+
+std::string MarkdownCell(const std::string& s) {
+  std::string o;
+  for (char c : s) {
+    if (c == '|') o += "\\|";
+    else if (c == '\n' || c == '\r') o += ' ';
+    else o += c;
+  }
+  return o;
+}
+
+std::string FormatMarkdown(const TShiftReport& r) {
+  std::string o;
+  o += "# Shift report: " + MarkdownCell(r.Source) + "\n\n";
+  o += ShiftLine(r) + ".\n\n";
+  o += "> " + std::string(CallSignNote) + "\n";
+  if (r.Storm) o += ">\n> " + std::string(StormNote) + "\n";
+  for (const auto& w : r.Warnings) o += "\n**Warning:** " + MarkdownCell(w) + "\n";
+  o += "\n## Timeline\n\n";
+  o += "| Time | Tick | Aircraft | Call sign | Plan | Event |\n|---|---:|---|---|---|---|\n";
+  for (const auto& e : r.Events)
+    o += "| " + FormatClock(r.StartTimeOfDay + e.Tick) + " | " + std::to_string(e.Tick) + " | " + e.Letter + " | " +
+         MarkdownCell(e.CallSign) + " | " + e.Plan + " | " + MarkdownCell(e.Text()) + " |\n";
+  if (!r.Delays.empty()) {
+    o += "\n## Delays\n\n";
+    o += "| Aircraft | Call sign | Plan | Late departure | Late arrival | Rerouting |\n|---|---|---|---|---|---|\n";
+    auto cell = [](std::int32_t n) { return n ? FormatClock(n) : std::string("-"); };
+    for (const auto& d : r.Delays)
+      o += "| " + d.Letter + " | " + d.CallSign + " | " + d.Plan + " | " + cell(d.LateDeparture) + " | " +
+           cell(d.LateArrival) + " | " + cell(d.Rerouting) + " |\n";
+  }
+  o += "\n## Statistics\n\n```\n";
+  for (const auto& line : StatisticsLines(r.Stats)) o += line.first + line.second + "\n";
+  o += "```\n\n## Evaluation\n\n| Figure | Value | From |\n|---|---:|---|\n";
+  for (const auto& row : EvaluationRows(r)) o += "| " + row[0] + " | " + row[1] + " | " + row[2] + " |\n";
+  return o;
+}
+
+std::string FormatJson(const TShiftReport& r) {
+  TJson j;
+  j.BeginObject();
+  j.Field("source", r.Source);
+  j.Field("map", r.MapName);
+  j.Field("startTimeOfDay", r.StartTimeOfDay);
+  j.Field("start", FormatClock(r.StartTimeOfDay));
+  j.Field("ticks", r.Stats.TicksPlayed);
+  j.Field("complete", r.EndLineReached);
+  j.Field("callSignsDrawnAfresh", true);
+  j.Field("note", CallSignNote);
+  j.Field("storm", r.Storm);
+  if (r.Storm) j.Field("stormNote", StormNote);
+  j.Key("warnings").BeginArray();
+  for (const auto& w : r.Warnings) j.Value(w);
+  j.EndArray();
+  j.Key("events").BeginArray();
+  for (const auto& e : r.Events) {
+    j.BeginObject();
+    j.Field("tick", e.Tick);
+    j.Field("time", FormatClock(r.StartTimeOfDay + e.Tick));
+    j.Field("letter", e.Letter);
+    j.Field("callSign", e.CallSign);
+    j.Field("plan", e.Plan);
+    j.Field("event", e.Event);
+    if (!e.Cause.empty()) j.Field("cause", e.Cause);
+    if (!e.Other.empty()) j.Field("with", e.Other);
+    if (!e.Place.empty()) j.Field("place", e.Place);
+    if (e.Event == "conflict") {
+      j.Field("untilTick", e.UntilTick);
+      j.Field("alerts", e.Alerts);
+      j.Field("conflictTicks", e.ConflictTicks);
+    }
+    j.Field("text", e.Text());
+    j.EndObject();
+  }
+  j.EndArray();
+  j.Key("delays").BeginArray();
+  for (const auto& d : r.Delays) {
+    j.BeginObject();
+    j.Field("letter", d.Letter);
+    j.Field("callSign", d.CallSign);
+    j.Field("plan", d.Plan);
+    j.Field("lateDeparture", d.LateDeparture);
+    j.Field("lateArrival", d.LateArrival);
+    j.Field("rerouting", d.Rerouting);
+    j.EndObject();
+  }
+  j.EndArray();
+  const TReportStats& s = r.Stats;
+  j.Key("statistics").BeginObject();
+  j.Field("TicksPlayed", s.TicksPlayed);
+  j.Field("ConflictTicks", s.ConflictTicks);
+  j.Field("Landings", s.Landings);
+  j.Field("AirplanesEntered", s.AirplanesEntered);
+  j.Field("LateDepartureTicks", s.LateDepartureTicks);
+  j.Field("ReroutingTicks", s.ReroutingTicks);
+  j.Field("LateArrivalTicks", s.LateArrivalTicks);
+  j.Field("HandOffs", s.HandOffs);
+  j.Field("BadFuelExits", s.BadFuelExits);
+  j.Field("BadDestExits", s.BadDestExits);
+  j.Field("BadAltExits", s.BadAltExits);
+  j.Field("FuelCrashes", s.FuelCrashes);
+  j.Field("MountainCrashes", s.MountainCrashes);
+  j.Field("WeatherLosses", s.WeatherLosses);
+  j.Field("Collisions", s.Collisions);
+  j.EndObject();
+  j.Key("statisticsLines").BeginArray();
+  for (const auto& line : StatisticsLines(s)) j.Value(line.first + line.second);
+  j.EndArray();
+  const TReportEvaluation& e = r.Evaluation;
+  j.Key("evaluation").BeginObject();
+  j.Field("crashes", e.Crashes);
+  j.Field("badExits", e.BadExits);
+  j.Field("conflictMinutes", e.ConflictMinutes);
+  j.Field("delayMinutes", e.DelayMinutes);
+  j.Field("completions", e.FlightCompletions);
+  j.Field("gameOver", e.GameOver);
+  j.Field("promoted", e.Promoted);
+  j.EndObject();
+  j.EndObject();
+  return j.Str() + "\n";
+}
+
+// Message boxes of the replay (a damaged line) are taken as the reason the report
+// cannot be made.
+class TMessageCatcher {
+ public:
+  TMessageCatcher() {
+    Platform::SetMessageHandler([this](const std::string& text) {
+      if (first_.empty()) first_ = text;
+    });
+  }
+  ~TMessageCatcher() { Platform::SetMessageHandler(nullptr); }
+  TMessageCatcher(const TMessageCatcher&) = delete;
+  TMessageCatcher& operator=(const TMessageCatcher&) = delete;
+  const std::string& First() const { return first_; }
+
+ private:
+  std::string first_;
+};
+
+bool IsEndLine(const std::string& line) {
+  const size_t blank = line.find(' ');
+  return blank != std::string::npos && line.compare(blank + 1, std::string::npos, "end") == 0;
+}
+
+}  // namespace
+
+bool ParseReportFormat(const std::string& name, TReportFormat& format) {
+  if (name == "text") format = TReportFormat::Text;
+  else if (name == "markdown") format = TReportFormat::Markdown;
+  else if (name == "json") format = TReportFormat::Json;
+  else return false;
+  return true;
+}
+
+std::string TReportEvent::Text() const {
+  const std::string at = Place.empty() ? std::string() : " at " + Place;
+  if (Event == "entered") return "entered" + at;
+  if (Event == "took off") return Place.empty() ? "took off" : "took off from " + Place;
+  if (Event == "landed") return "landed" + at;
+  if (Event == "landed elsewhere") return "landed" + at + ", not its destination";
+  if (Event == "handed off") return "handed off" + at;
+  if (Event == "conflict") {
+    char length[32];
+    std::snprintf(length, sizeof length, " for %.1f s", double(UntilTick - Tick + 1) / TicksPerSecond);
+    return (Other.empty() ? "conflict" : "conflict with " + Other) + length + " (" + Ticks(ConflictTicks) +
+           " of conflict time)";
+  }
+  if (Event == "crashed") {
+    if (Cause == "collision") return Other.empty() ? "crashed into another aircraft (collision)"
+                                                   : "crashed into " + Other + " (collision)";
+    if (Cause == "fuel") return "crashed into the ground (out of fuel)";
+    if (Cause == "airport") return "crashed into airport" + (Place.empty() ? "" : " " + Place) +
+                                   " (off its approach; not counted in the statistics)";
+    return "crashed into " + Cause;
+  }
+  if (Event == "wrong exit")
+    return "wrong exit (" + Cause + ")" + (Place.empty() ? std::string(" over the edge of the scope") : at);
+  if (Event == "fuel emergency") return "fuel emergency: " + Cause;
+  return Event;
+}
+
+TShiftReport BuildShiftReport(const TStringList& log, const std::string& source) {
+  TShiftReport report;
+  report.Source = source;
+  TMessageCatcher messages;
+  TLogForm form;
+  form.Memo = log;
+  form.LogSource = source;
+  auto failure = [&](const std::string& fallback) {
+    return EReportError(messages.First().empty() ? fallback : messages.First());
+  };
+  if (!form.ReplayStep(nullptr, 0)) throw failure("No replay log in " + source);
+  std::unique_ptr<TRadar> radar = CreateMapByName(form.LogMapName);
+  if (!radar) throw EReportError(source + ": the log names no map of the game (\"" + form.LogMapName + "\")");
+  radar->StartTimeOfDay = form.LogStartTime;
+  report.MapName = radar->MapName;
+  report.StartTimeOfDay = form.LogStartTime;
+
+  // Every line is carried out at its own tick, so a stamp far ahead would mean
+  // replaying that many ticks of nothing.
+  for (std::size_t i = 1; i < form.Memo.size(); ++i) {
+    const std::string& line = form.Memo[i];
+    const std::string stamp = line.substr(0, line.find_first_not_of("0123456789"));
+    const size_t significant = stamp.find_first_not_of('0');
+    if (significant == std::string::npos) continue;  // zero, or no stamp: the replay tells
+    if (stamp.size() - significant > 9 || std::stol(stamp.substr(significant)) > MaxReportTicks)
+      throw EReportError(source + ", line " + std::to_string(i + 1) + ": the log runs on past tick " +
+                         std::to_string(MaxReportTicks) + ", longer than any shift");
+  }
+
+  TWatcher watcher(*radar, report);
+  bool more = form.ReplayStep(radar.get(), 0);
+  watcher.AfterCommands();
+  report.Storm = radar->Storm != nullptr;
+  while (more && !form.ReplayFailed) {
+    if (radar->TicksPlayed >= MaxReportTicks)
+      throw EReportError(source + ": the log runs on past " + std::to_string(MaxReportTicks) + " ticks");
+    radar->Tick();
+    watcher.AfterTick();
+    more = form.ReplayStep(radar.get(), radar->TicksPlayed);
+    watcher.AfterCommands();
+    // The storm places its lightning, which decides whom it takes, when it is
+    // drawn: as in the game's replay, once after every timer event.
+    if (radar->Storm) radar->Storm->DrawFrame();
+  }
+  if (form.ReplayFailed) throw failure("The replay log " + source + " is damaged");
+  const std::int32_t lastCarriedOut = form.ReplayLineIndex - 1;
+  report.EndLineReached = lastCarriedOut >= 1 && std::size_t(lastCarriedOut) < form.Memo.size() &&
+                          IsEndLine(form.Memo[std::size_t(lastCarriedOut)]);
+  report.Stats = StatsOf(*radar);
+  report.Evaluation = Evaluate(report.Stats);
+  watcher.Finish();
+  return report;
+}
+
+std::string FormatShiftReport(const TShiftReport& report, TReportFormat format) {
+  switch (format) {
+    case TReportFormat::Markdown: return FormatMarkdown(report);
+    case TReportFormat::Json: return FormatJson(report);
+    case TReportFormat::Text: break;
+  }
+  return FormatText(report);
+}
+
+int RunReport(const std::string& file, TReportFormat format, std::optional<unsigned long long> seed,
+              std::ostream& out, std::ostream& err) {
+  if (!Platform::FileExists(file) || Platform::IsFolder(file) || !Platform::CanRead(file)) {
+    err << "tarmivo: cannot read the replay log '" << file << "'\n";
+    return 2;
+  }
+  TStringList lines;
+  try {
+    // Read as the game reads a replay the player picks, with its limits on size.
+    TLogForm reader;
+    reader.LoadFile(file);
+    lines = std::move(reader.Memo);
+  } catch (const std::exception& e) {
+    err << "tarmivo: " << e.what() << "\n";
+    return 2;
+  }
+  // Call signs are drawn as in any replay; --seed makes them the same on every run.
+  if (seed) GameRandom().Seed(*seed);
+  else GameRandom().Randomize();
+  try {
+    const TShiftReport report = BuildShiftReport(lines, file);
+    out << FormatShiftReport(report, format);
+  } catch (const std::exception& e) {
+    err << "tarmivo: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""tarmivo --report on logs of shifts played through the headless driver: the
+timeline's events add up to the statistics the game showed for the shift and the
+evaluation is the game's; the formats, and the command-line errors."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+BIN = sys.argv[1]
+
+
+def fail(msg):
+    sys.exit("FAIL: " + msg)
+
+
+def driver(seed, lines):
+    p = subprocess.run([BIN, "--headless", "--seed", str(seed)], input="\n".join(lines) + "\n", text=True,
+                       capture_output=True, timeout=300)
+    if p.returncode != 0:
+        fail(f"driver exit {p.returncode}: {p.stderr}")
+    return [json.loads(l) for l in p.stdout.splitlines()]
+
+
+def report(*args):
+    return subprocess.run([BIN, "--report", *args], text=True, capture_output=True, timeout=300)
+
+
+def count(events, event, cause=None):
+    return sum(1 for e in events if e["event"] == event and (cause is None or e.get("cause") == cause))
+
+
+def check_against_shift(name, rep, state):
+    stats = state["radar"]["stats"]
+    ev = rep["events"]
+    if rep["warnings"]:
+        fail(f"{name}: warnings {rep['warnings']}")
+    if rep["statistics"] != stats:
+        fail(f"{name}: report statistics {rep['statistics']} differ from the shift's {stats}")
+    pairs = [(count(ev, "entered"), "AirplanesEntered"), (count(ev, "landed"), "Landings"),
+             (count(ev, "handed off"), "HandOffs"), (count(ev, "wrong exit", "fix"), "BadDestExits"),
+             (count(ev, "wrong exit", "altitude"), "BadAltExits"), (count(ev, "crashed", "mountain"), "MountainCrashes"),
+             (count(ev, "crashed", "collision"), "Collisions"), (count(ev, "crashed", "fuel"), "FuelCrashes"),
+             (count(ev, "crashed", "storm"), "WeatherLosses"),
+             (sum(e.get("conflictTicks", 0) for e in ev), "ConflictTicks"),
+             (sum(d["lateDeparture"] for d in rep["delays"]), "LateDepartureTicks"),
+             (sum(d["lateArrival"] for d in rep["delays"]), "LateArrivalTicks"),
+             (sum(d["rerouting"] for d in rep["delays"]), "ReroutingTicks")]
+    for got, key in pairs:
+        if got != stats[key]:
+            fail(f"{name}: the timeline gives {got} for {key}, the shift {stats[key]}")
+    if rep["evaluation"] != state["evaluation"]:
+        fail(f"{name}: evaluation {rep['evaluation']} differs from the game's {state['evaluation']}")
+    if not rep["complete"] or rep["ticks"] != stats["TicksPlayed"]:
+        fail(f"{name}: the report did not run to the end line")
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    def save(name, log):
+        path = os.path.join(tmp, name)
+        with open(path, "wb") as f:
+            f.write(("\r\n".join(log) + "\r\n").encode())
+        return path
+
+    # Command-line errors: exit 2 with the usage on standard error and nothing on
+    # standard output.
+    for args in [["--report"], ["--report", os.path.join(tmp, "missing.txt")], ["--report", tmp],
+                 ["--report", "x.txt", "--format", "xml"], ["--format", "json"], ["--report", "--format", "json"],
+                 ["--report", "x.txt", "--format"]]:
+        p = subprocess.run([BIN, *args], text=True, capture_output=True, timeout=60)
+        if p.returncode != 2 or "Usage:" not in p.stderr or p.stdout:
+            fail(f"{args}: exit {p.returncode}, stdout {p.stdout!r}, stderr {p.stderr!r}")
+
+    # A damaged log: exit 1, the reason with the line on standard error.
+    bad = save("bad.txt", ["Start time:66000 map:Atlanta", "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CA",
+                           "00010 frobnicate", "00020 end"])
+    p = report(bad)
+    if p.returncode != 1 or p.stdout or "invalid command frobnicate" not in p.stderr or "line 3" not in p.stderr:
+        fail(f"damaged log: exit {p.returncode}, stdout {p.stdout!r}, stderr {p.stderr!r}")
+
+    # An uncontrolled Trainee shift: no storm at this grade, so the replay is exact.
+    out = driver(4242, ["key enter", "char 1", "key enter", "tick 6001", "state", "log"])
+    end, log = out[0], out[1]
+    if end["state"] != 8:
+        fail(f"the shift did not end: {end['state']}")
+    path = save("Atlanta0.txt", log)
+    p = report(path, "--format", "json", "--seed", "5")
+    if p.returncode != 0:
+        fail(f"json report: exit {p.returncode}: {p.stderr}")
+    rep = json.loads(p.stdout)
+    check_against_shift("uncontrolled", rep, end)
+    if rep["map"] != "Atlanta" or rep["start"] != "01:50:00" or not rep["callSignsDrawnAfresh"]:
+        fail(f"header {rep['map']} {rep['start']}")
+
+    # The same seed draws the same call signs; the formats tell the same shift.
+    again = json.loads(report(path, "--format", "json", "--seed", "5").stdout)
+    if again != rep:
+        fail("two reports with the same seed differ")
+    text = report(path, "--seed", "5")
+    md = report(path, "--format", "markdown", "--seed", "5")
+    if text.returncode or md.returncode:
+        fail(f"text or markdown: {text.stderr} {md.stderr}")
+    for line in rep["statisticsLines"]:
+        if line + "\n" not in text.stdout or line + "\n" not in md.stdout:
+            fail(f"statistics line {line!r} missing")
+    for e in rep["events"]:
+        if e["text"] not in text.stdout or e["text"] not in md.stdout:
+            fail(f"event {e['text']!r} missing")
+    if "Call signs are drawn afresh" not in text.stdout or not md.stdout.startswith("# Shift report: "):
+        fail("header of the text or markdown report")
+
+    # A shift where the controller lands an arrival from LON and hands a departure off.
+    start = ["key enter", "char 1", "key enter"]
+    departures = {"AW": ["key up"] * 3 + ["key right"] * 2, "AC": ["key up"] * 3 + ["key right"],
+                  "AD": ["key up"] * 3, "AN": ["key up"] * 3 + ["key left"]}
+    for seed in range(1, 400):
+        planes = driver(seed, start + ["state"])[0]["radar"]["aircraft"]
+        arrival = next((a for a in planes if a["plan"] == "LA" and a["state"] == "Airborne"), None)
+        departure = next((a for a in planes if a["plan"] in departures and a["state"] == "Waiting"), None)
+        if arrival and departure:
+            break
+    else:
+        fail("no seed with an arrival from LON and a simple departure")
+    lines = start + [f"char {arrival['letter'].lower()}"] + ["key down"] * 5 + ["key enter"]
+    lines += [f"char {departure['letter'].lower()}"] + departures[departure["plan"]] + ["key enter"]
+    out = driver(seed, lines + ["tick 6001", "state", "log"])
+    end, log = out[0], out[1]
+    stats = end["radar"]["stats"]
+    if stats["Landings"] < 1 or stats["HandOffs"] < 1:
+        fail(f"the controlled shift landed {stats['Landings']} and handed off {stats['HandOffs']}")
+    rep = json.loads(report(save("Atlanta1.txt", log), "--format", "json").stdout)
+    check_against_shift("controlled", rep, end)
+    kinds = {(e["letter"], e["event"]) for e in rep["events"]}
+    for want in [(arrival["letter"], "landed"), (departure["letter"], "took off"), (departure["letter"], "handed off")]:
+        if want not in kinds:
+            fail(f"no {want} in the timeline")
+
+print("e2e_report: ok")

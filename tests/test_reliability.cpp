@@ -1,0 +1,361 @@
+// Files the game writes must never be lost or half-written, and files a player points
+// it at may be anything: reading, writing and the one message that explains a bad
+// file. The root-only cases (read-only mounts, a full disk, another user) are in
+// tests/e2e_saving_mounts.sh.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/uMain.h"
+#include "game/uGame.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "platform/Platform.h"
+#include "platform/SafeFile.h"
+#include "replay/uReplay.h"
+#include "ui/uConst.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+// Writes larger than a few bytes fail as on a full disk, for this process only and
+// without privileges: the file size limit, with its signal ignored, makes write()
+// fail with EFBIG.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+class Reliability : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/tarmivo-reliability-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+    Platform::SetMessageHandler([this](const std::string& text) { messages_.push_back(text); });
+  }
+  void TearDown() override {
+    Platform::SetMessageHandler(nullptr);
+    SetSettingsPath("./Tarmivo.ini");
+    TakeSettingsMessage();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+  std::vector<std::string> messages_;
+};
+
+// ---- reading what a player points the game at ----
+
+TEST_F(Reliability, ReadingRefusesWhatIsNoTextFileWithoutReadingIt) {
+  WriteAll(dir_ / "ten.txt", "0123456789");
+  EXPECT_EQ(Platform::ReadFileAtMost((dir_ / "ten.txt").string(), 10), "0123456789");
+  EXPECT_EQ(Platform::ReadFileAtMost((dir_ / "ten.txt").string(), 100), "0123456789");
+  WriteAll(dir_ / "empty.txt", "");
+  EXPECT_EQ(Platform::ReadFileAtMost((dir_ / "empty.txt").string(), 10), "");
+
+  // A huge (sparse) file is refused from its size alone: no time, no memory.
+  const fs::path huge = dir_ / "huge.txt";
+  { std::ofstream(huge).flush(); }
+  fs::resize_file(huge, 100u << 20);
+  ASSERT_EQ(mkfifo((dir_ / "pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {(dir_ / "ten.txt").string(), 9, {"is too large", "10 bytes", "at most 9 bytes"}},
+      {huge.string(), 16u << 20, {"is too large", "104857600 bytes"}},
+      {(dir_ / "missing.txt").string(), 10, {"Cannot open file", "No such file or directory"}},
+      {dir_.string(), 10, {"Cannot open file", "Is a directory"}},
+      // Opening a pipe nobody writes to must not wait; a device never ends.
+      {(dir_ / "pipe").string(), 10, {"not a regular file"}},
+      {"/dev/zero", 10, {"not a regular file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string error = ErrorOf([&] { Platform::ReadFileAtMost(c.path, c.limit); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_NE(error.find("\"" + c.path + "\""), std::string::npos) << error;
+    for (const std::string& t : c.texts) EXPECT_NE(error.find(t), std::string::npos) << error;
+  }
+}
+
+TEST_F(Reliability, ReplayFileOfLineEndsAloneIsRefusedBeforeItIsSplit) {
+  TLogForm form;
+  form.Memo = {"Start time:0 map:Atlanta"};
+  // A million and one empty lines would be a million strings in memory.
+  WriteAll(dir_ / "lines.txt", std::string(TLogForm::MaxLogLines + 1, '\n'));
+  const std::string error = ErrorOf([&] { form.LoadFile((dir_ / "lines.txt").string()); });
+  EXPECT_NE(error.find("more than 1000000 lines"), std::string::npos) << error;
+  EXPECT_EQ(form.Memo, (TStringList{"Start time:0 map:Atlanta"})) << "a refused file leaves the log alone";
+
+  // Every kind of line end counts, and a good file is taken whole.
+  WriteAll(dir_ / "ok.txt", "Start time:0 map:Test\r00001 up\n00002 down\r\n");
+  form.LoadFile((dir_ / "ok.txt").string());
+  EXPECT_EQ(form.Memo, (TStringList{"Start time:0 map:Test", "00001 up", "00002 down"}));
+  EXPECT_EQ(form.LogSource, (dir_ / "ok.txt").string());
+}
+
+// ---- writing ----
+
+TEST_F(Reliability, NewFilesAreWholeNeverReplaceAndLeaveNothingBehind) {
+  auto name = [](int n) { return "Replay" + std::to_string(n) + ".txt"; };
+  WriteAll(dir_ / "Replay0.txt", "someone else's");
+  const mode_t mask = umask(022);
+  const std::string path = Platform::WriteNewFile(dir_.string(), name, "log\r\n");
+  umask(mask);
+  EXPECT_EQ(path, (dir_ / "Replay1.txt").string());
+  EXPECT_EQ(ReadAll(dir_ / "Replay0.txt"), "someone else's");
+  EXPECT_EQ(ReadAll(dir_ / "Replay1.txt"), "log\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u) << "an ordinary file, not a private temporary one";
+  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"Replay0.txt", "Replay1.txt"}));
+
+  // A write that fails half-way, as on a full disk, leaves no file and names the folder.
+  {
+    TFileSizeLimit limit(64);
+    const std::string error =
+        ErrorOf([&] { Platform::WriteNewFile(dir_.string(), name, std::string(4096, 'x')); });
+    EXPECT_NE(error.find("\"" + dir_.string() + "\""), std::string::npos) << error;
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  }
+  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"Replay0.txt", "Replay1.txt"}));
+
+  // A folder that is a file.
+  const std::string error = ErrorOf([&] { Platform::WriteNewFile((dir_ / "Replay0.txt").string(), name, "x"); });
+  EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+}
+
+TEST_F(Reliability, SavesAtTheSameMomentGetNamesOfTheirOwn) {
+  auto name = [](int n) { return "Atlanta" + std::to_string(n) + ".txt"; };
+  std::vector<std::thread> savers;
+  std::vector<std::vector<std::string>> paths(4);
+  for (int t = 0; t < 4; ++t)
+    savers.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i)
+        paths[t].push_back(Platform::WriteNewFile(dir_.string(), name, "saver " + std::to_string(t) + "\r\n"));
+    });
+  for (std::thread& s : savers) s.join();
+  std::set<std::string> all;
+  for (int t = 0; t < 4; ++t)
+    for (const std::string& p : paths[t]) {
+      all.insert(p);
+      EXPECT_EQ(ReadAll(p), "saver " + std::to_string(t) + "\r\n") << p;
+    }
+  EXPECT_EQ(all.size(), 100u);
+  EXPECT_EQ(Entries(dir_).size(), 100u);
+}
+
+// The same saving as the game's, killed at random moments: whatever the moment, the
+// folder holds only whole files under final names, nothing half-written and no
+// temporary file (tests/e2e_saving.sh does the same with the game itself).
+TEST_F(Reliability, KilledAtAnyMomentOfSavingLeavesOnlyWholeFiles) {
+  std::string content;
+  for (int i = 0; content.size() < (256u << 10); ++i) content += std::to_string(i) + " spawn spawn:0 fuel:9000\r\n";
+  std::mt19937 random(20261215);
+  std::size_t files = 0;
+  for (int round = 0; round < 30; ++round) {
+    const fs::path folder = dir_ / ("round" + std::to_string(round));
+    fs::create_directory(folder);
+    const pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+      for (;;) Platform::WriteNewFile(folder.string(), [](int n) { return "Replay" + std::to_string(n) + ".txt"; }, content);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+    kill(saver, SIGKILL);
+    int status = 0;
+    waitpid(saver, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself";
+    for (const std::string& name : Entries(folder)) {
+      SCOPED_TRACE("round " + std::to_string(round) + ": " + name);
+      ASSERT_TRUE(std::regex_match(name, std::regex("Replay[0-9]+\\.txt"))) << "a stray file";
+      ASSERT_EQ(ReadAll(folder / name).size(), content.size()) << "a partly written file";
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 0u) << "no save finished before its kill";
+}
+
+TEST_F(Reliability, ReplacingKeepsTheOldFileUntilTheNewOneIsWhole) {
+  const fs::path ini = dir_ / "Tarmivo.ini";
+  WriteAll(ini, "old");
+  chmod(ini.c_str(), 0600);
+  Platform::ReplaceFile(ini.string(), "new");
+  EXPECT_EQ(ReadAll(ini), "new");
+  struct stat info {};
+  ASSERT_EQ(stat(ini.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u) << "a replaced file keeps its permissions";
+
+  {
+    TFileSizeLimit limit(64);
+    const std::string error = ErrorOf([&] { Platform::ReplaceFile(ini.string(), std::string(4096, 'x')); });
+    EXPECT_NE(error.find(ini.string()), std::string::npos) << error;
+  }
+  EXPECT_EQ(ReadAll(ini), "new") << "a failed write leaves the old file as it was";
+  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"Tarmivo.ini"})) << "no temporary file is left behind";
+
+  // A settings file that is a link to the player's own copy stays a link.
+  fs::create_directory(dir_ / "real");
+  WriteAll(dir_ / "real" / "mine.ini", "mine");
+  fs::create_symlink(dir_ / "real" / "mine.ini", dir_ / "link.ini");
+  TIniFile file;
+  file.WriteString("Main", "ColorScheme", "C64");
+  file.SaveToFile((dir_ / "link.ini").string());
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.ini"));
+  EXPECT_EQ(ReadAll(dir_ / "real" / "mine.ini"), "[Main]\r\nColorScheme=C64\r\n");
+}
+
+// ---- the settings file explains itself once ----
+
+TEST_F(Reliability, SettingsProblemsNameTheirLineAndWaitForTheWindow) {
+  const fs::path ini = dir_ / "Tarmivo.ini";
+  SetSettingsPath(ini.string());
+  WriteDefaultSettings();
+  const std::string good = ReadAll(ini);
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct Case {
+    std::string text;
+    std::vector<std::string> texts;  // empty: no message
+    const char* scheme;
+  };
+  const Case cases[] = {
+      {good, {}, "C64"},
+      {with("ColorScheme=C64", "ColorScheme=Night"), {"line 2: ColorScheme=Night names no section", "C64 colours"}, "C64"},
+      {with("ColorScheme=C64", "ColorScheme="), {"line 2: ColorScheme is empty"}, "C64"},
+      {"[Other]\r\nx=1\r\n", {"[Main] has no ColorScheme"}, "C64"},
+      {with("Clock=$AF6DF", "Clock=blue"), {"line 8: Clock=blue is not a colour", "black"}, "C64"},
+      {with("Clock=$AF6DF", "Clock=$1000000").replace(good.find("Yellow=$AF6DF"), 13, "Yellow=x"),
+       {"line 7: Yellow=x", "(1 more line with problems.)"}, "C64"},
+      {with("[C64]", std::string("[C64]\r\n\x01\x02", 9)), {"line 5: this is not a text file", "C64 colours"}, "C64"},
+      {good + std::string(TIniFile::MaxFileBytes, ';'), {"too large", "C64 colours"}, "C64"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.empty() ? "good" : c.texts[0]);
+    WriteAll(ini, c.text);
+    LoadColourScheme();
+    const std::string message = TakeSettingsMessage();
+    if (c.texts.empty()) {
+      EXPECT_EQ(message, "");
+    } else {
+      EXPECT_NE(message.find(Platform::RealPath(ini.string())), std::string::npos) << message;
+      for (const std::string& t : c.texts) EXPECT_NE(message.find(t), std::string::npos) << message;
+    }
+    EXPECT_EQ(TakeSettingsMessage(), "") << "taken once";
+    EXPECT_EQ(ColourSchemeName, c.scheme);
+  }
+  // An out-of-range colour keeps its low 24 bits.
+  WriteAll(ini, with("Clock=$AF6DF", "Clock=$FF00FF00"));
+  LoadColourScheme();
+  EXPECT_EQ(Clock, 0x00FF00u);
+
+  // Start-up reads the file before the window exists; the window shows the message
+  // once when it opens, and a second window has nothing left to show.
+  WriteAll(ini, with("Clock=$AF6DF", "Clock=blue"));
+  InitColourScheme();
+  EXPECT_TRUE(messages_.empty());
+  const unsigned long long seed = 1;
+  { TForm1 window(&seed); }
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("Clock=blue"), std::string::npos);
+  { TForm1 window(&seed); }
+  EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST(IniFileLines, ValuesKnowTheLineTheyWereReadFrom) {
+  TIniFile ini;
+  ini.LoadFromText("; comment\r\n[Main]\n\nColorScheme=C64\r\ncolorscheme=ATARI\n[Night]\nClock=1\n");
+  EXPECT_EQ(ini.LineOf("main", "COLORSCHEME"), 4) << "the first value wins, and its line";
+  EXPECT_EQ(ini.LineOf("Night", "Clock"), 7);
+  EXPECT_EQ(ini.LineOf("Night", "Capitol"), 0);
+  ini.WriteString("Night", "Clock", "2");
+  EXPECT_EQ(ini.LineOf("Night", "Clock"), 0) << "a written value was read from no line";
+}
+
+// ---- a replay that names a map the game does not have ----
+
+TEST_F(Reliability, UnknownMapIsExplainedOnceAndTheReplayWaitsForEscape) {
+  Platform::SetProgramFolder(dir_.string());
+  WriteAll(dir_ / "mars.txt", "Start time:0 map:Mars\r\n00005 up\r\n");
+  Platform::SetFileDialogHandler([this](const std::string&) -> std::optional<std::string> {
+    return (dir_ / "mars.txt").string();
+  });
+  TGame game(nullptr, nullptr);
+  game.Confirm();
+  game.KeyPress('R');
+  Platform::SetFileDialogHandler(nullptr);
+  Platform::SetProgramFolder("");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("No map named \"Mars\""), std::string::npos) << messages_[0];
+  EXPECT_NE(messages_[0].find("mars.txt, line 1"), std::string::npos) << messages_[0];
+  for (int i = 0; i < 50; ++i) game.Tick();
+  EXPECT_EQ(game.State(), gsDiskReplay);
+  EXPECT_EQ(messages_.size(), 1u);
+  game.Cancel();
+  EXPECT_EQ(game.State(), gsMainMenu);
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/uGame.h"
+#include "objects/Airplane.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "radar/FlightPlan.h"
+#include "radar/Radar.h"
+#include "replay/uReplay.h"
+#include "report/Report.h"
+
+namespace {
+
+std::int32_t CountEvents(const TShiftReport& r, const std::string& event, const std::string& cause = std::string()) {
+  std::int32_t n = 0;
+  for (const auto& e : r.Events)
+    if (e.Event == event && (cause.empty() || e.Cause == cause)) ++n;
+  return n;
+}
+
+// A shift played by the game itself to its end.
+struct TPlayedShift {
+  TStringList Log;
+  TReportStats Stats;
+  std::int32_t Crashes = 0, BadExits = 0, ConflictMinutes = 0, DelayMinutes = 0, FlightCompletions = 0;
+  bool GameOver = false, Promoted = false;
+};
+
+TPlayedShift Finish(TGame& g) {
+  while (g.State() == gsShift) g.Tick();
+  TPlayedShift s;
+  EXPECT_EQ(g.State(), gsShiftEnd);
+  const TRadar& r = *g.GetRadar();
+  s.Log = LogForm().Memo;
+  s.Stats.TicksPlayed = r.TicksPlayed;
+  s.Stats.ConflictTicks = r.ConflictTicks;
+  s.Stats.Landings = r.Landings;
+  s.Stats.AirplanesEntered = r.AirplanesEntered;
+  s.Stats.LateDepartureTicks = r.LateDepartureTicks;
+  s.Stats.ReroutingTicks = r.ReroutingTicks;
+  s.Stats.LateArrivalTicks = r.LateArrivalTicks;
+  s.Stats.HandOffs = r.HandOffs;
+  s.Stats.BadFuelExits = r.BadFuelExits;
+  s.Stats.BadDestExits = r.BadDestExits;
+  s.Stats.BadAltExits = r.BadAltExits;
+  s.Stats.FuelCrashes = r.FuelCrashes;
+  s.Stats.MountainCrashes = r.MountainCrashes;
+  s.Stats.WeatherLosses = r.WeatherLosses;
+  s.Stats.Collisions = r.Collisions;
+  s.Crashes = g.Crashes;
+  s.BadExits = g.BadExits;
+  s.ConflictMinutes = g.ConflictMinutes;
+  s.DelayMinutes = g.DelayMinutes;
+  s.FlightCompletions = g.FlightCompletions;
+  s.GameOver = g.GameOver;
+  s.Promoted = g.Promoted;
+  return s;
+}
+
+void StartShift(TGame& g, char skill, int offer, unsigned long long seed) {
+  GameRandom().Seed(seed);
+  g.SetState(gsMainMenu);
+  g.KeyPress(skill);
+  for (int i = 0; i < offer; ++i) g.ArrowDown();
+  g.Confirm();
+  ASSERT_EQ(g.State(), gsShift);
+}
+
+// The timeline must account for the statistics line by line.
+void ExpectTimelineAddsUpTo(const TShiftReport& report, const TReportStats& s) {
+  EXPECT_TRUE(report.Warnings.empty()) << report.Warnings.front();
+  EXPECT_TRUE(report.EndLineReached);
+  EXPECT_EQ(report.Stats.TicksPlayed, s.TicksPlayed);
+  EXPECT_EQ(CountEvents(report, "entered"), s.AirplanesEntered);
+  EXPECT_EQ(CountEvents(report, "landed"), s.Landings);
+  EXPECT_EQ(CountEvents(report, "handed off"), s.HandOffs);
+  EXPECT_EQ(CountEvents(report, "wrong exit", "fix"), s.BadDestExits);
+  EXPECT_EQ(CountEvents(report, "wrong exit", "altitude"), s.BadAltExits);
+  EXPECT_EQ(CountEvents(report, "crashed", "mountain"), s.MountainCrashes);
+  EXPECT_EQ(CountEvents(report, "crashed", "storm"), s.WeatherLosses);
+  EXPECT_EQ(CountEvents(report, "crashed", "collision"), s.Collisions);
+  EXPECT_EQ(CountEvents(report, "crashed", "fuel"), s.FuelCrashes);
+  std::int32_t conflict = 0;
+  for (const auto& e : report.Events) {
+    conflict += e.ConflictTicks;
+    EXPECT_FALSE(e.Letter.empty()) << e.Event;
+    EXPECT_FALSE(e.Plan.empty()) << e.Event;
+    if (e.Event == "conflict") {
+      EXPECT_FALSE(e.Other.empty());
+      EXPECT_NE(e.Other, e.Letter);
+      EXPECT_GE(e.UntilTick, e.Tick);
+    }
+    if (e.Event == "crashed" && e.Cause == "collision") {
+      EXPECT_FALSE(e.Other.empty()) << "collision partner";
+    }
+  }
+  EXPECT_EQ(conflict, s.ConflictTicks);
+  std::int32_t departure = 0, arrival = 0, rerouting = 0;
+  for (const auto& d : report.Delays) {
+    departure += d.LateDeparture;
+    arrival += d.LateArrival;
+    rerouting += d.Rerouting;
+  }
+  EXPECT_EQ(departure, s.LateDepartureTicks);
+  EXPECT_EQ(arrival, s.LateArrivalTicks);
+  EXPECT_EQ(rerouting, s.ReroutingTicks);
+  // The timeline runs forward.
+  for (size_t i = 1; i < report.Events.size(); ++i) EXPECT_LE(report.Events[i - 1].Tick, report.Events[i].Tick);
+}
+
+// The report of a shift without a storm replays it exactly: it accounts for the
+// shift's own statistics and reaches the evaluation the game gave it.
+void ExpectReportMatchesShift(const TShiftReport& report, const TPlayedShift& shift) {
+  ExpectTimelineAddsUpTo(report, shift.Stats);
+  const TReportEvaluation& e = report.Evaluation;
+  EXPECT_EQ(e.Crashes, shift.Crashes);
+  EXPECT_EQ(e.BadExits, shift.BadExits);
+  EXPECT_EQ(e.ConflictMinutes, shift.ConflictMinutes);
+  EXPECT_EQ(e.DelayMinutes, shift.DelayMinutes);
+  EXPECT_EQ(e.FlightCompletions, shift.FlightCompletions);
+  EXPECT_EQ(e.GameOver, shift.GameOver);
+  EXPECT_EQ(e.Promoted, shift.Promoted);
+}
+
+class Report : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::SetMessageHandler([this](const std::string& text) { messages_.push_back(text); });
+  }
+  void TearDown() override { Platform::SetMessageHandler(nullptr); }
+  std::vector<std::string> messages_;
+};
+
+TEST_F(Report, UncontrolledShiftsOnEveryMapAddUpToTheirStatistics) {
+  // Nobody at the scope: aircraft leave by the wrong fix or altitude, run into each
+  // other and the storm, and the departures wait all shift. The game's lightning
+  // strikes where the storm is drawn, and the report draws it afresh: a shift with a
+  // storm is only held to its own report's statistics.
+  struct TCase {
+    char skill;
+    int offer;
+    unsigned long long seed;
+  };
+  const TCase cases[] = {{'5', 0, 11}, {'5', 1, 12}, {'5', 2, 13}, {'5', 3, 14}, {'5', 4, 15},
+                         {'4', 2, 16}, {'4', 4, 17}, {'5', 2, 18}, {'5', 0, 19}, {'1', 1, 20}};
+  std::map<std::string, int> seen;  // event kinds over all cases
+  int storms = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string("skill ") + c.skill + " offer " + std::to_string(c.offer) + " seed " +
+                 std::to_string(c.seed));
+    TGame g(nullptr, nullptr);
+    StartShift(g, c.skill, c.offer, c.seed);
+    const TPlayedShift shift = Finish(g);
+    const TShiftReport report = BuildShiftReport(shift.Log, "shift.txt");
+    if (g.GetRadar()->Storm) {
+      ++storms;
+      ExpectTimelineAddsUpTo(report, report.Stats);
+    } else {
+      ExpectReportMatchesShift(report, shift);
+    }
+    EXPECT_EQ(report.MapName, g.GetRadar()->MapName);
+    for (const auto& e : report.Events)
+      ++seen[e.Event + (e.Cause.empty() || e.Event == "fuel emergency" ? "" : " " + e.Cause)];
+  }
+  // The cases are worth their time only if they show the kinds of trouble.
+  for (const char* kind : {"entered", "conflict", "crashed collision", "wrong exit fix", "wrong exit altitude",
+                           "fuel emergency", "crashed storm"})
+    EXPECT_GT(seen[kind], 0) << kind;
+  EXPECT_GT(storms, 0);
+  EXPECT_LT(storms, int(std::size(cases)));
+  EXPECT_TRUE(messages_.empty());
+}
+
+// Departures from ATL that reach their fix at 4000 ft on the clearance alone.
+const std::map<std::string, std::vector<char>> Departures = {
+    {"AW", {'u', 'u', 'u', 'r', 'r'}},
+    {"AC", {'u', 'u', 'u', 'r'}},
+    {"AD", {'u', 'u', 'u'}},
+    {"AN", {'u', 'u', 'u', 'l'}}};
+
+void Key(TGame& g, char k) {
+  switch (k) {
+    case 'u': g.ArrowUp(); break;
+    case 'd': g.ArrowDown(); break;
+    case 'l': g.ArrowLeft(); break;
+    case 'r': g.ArrowRight(); break;
+    default: g.KeyPress(k); break;
+  }
+}
+
+TEST_F(Report, ControlledShiftTellsTheTakeOffTheHandOffAndTheLanding) {
+  // An Atlanta Trainee shift whose opening traffic has an arrival from LON in the air
+  // and a simple departure on the ground.
+  for (unsigned long long seed = 1; seed < 400; ++seed) {
+    TGame g(nullptr, nullptr);
+    StartShift(g, '1', 0, seed);
+    const TRadar& r = *g.GetRadar();
+    int arrival = 0, departure = 0;
+    for (int n = 1; n <= MaxAirplanes; ++n) {
+      const TAirplane* a = r.Slot(n);
+      if (!a || !a->Plan) continue;
+      if (!arrival && a->Plan->Code == "LA" && a->State == Airborne) arrival = n;
+      if (!departure && Departures.count(a->Plan->Code) && a->State == Waiting) departure = n;
+    }
+    if (!arrival || !departure) continue;
+
+    const std::string arrivalLetter(1, char('A' + arrival - 1)), departureLetter(1, char('A' + departure - 1));
+    g.KeyPress(char('a' + arrival - 1));
+    for (int i = 0; i < 5; ++i) g.ArrowDown();  // cleared to land
+    g.Confirm();
+    g.KeyPress(char('a' + departure - 1));
+    for (char k : Departures.at(r.Slot(departure)->Plan->Code)) Key(g, k);
+    g.Confirm();
+    const TPlayedShift shift = Finish(g);
+    ASSERT_GE(shift.Stats.Landings, 1);
+    ASSERT_GE(shift.Stats.HandOffs, 1);
+
+    const TShiftReport report = BuildShiftReport(shift.Log, "Atlanta0.txt");
+    ExpectReportMatchesShift(report, shift);
+    auto find = [&](const std::string& letter, const std::string& event) -> const TReportEvent* {
+      for (const auto& e : report.Events)
+        if (e.Letter == letter && e.Event == event) return &e;
+      return nullptr;
+    };
+    const TReportEvent* landed = find(arrivalLetter, "landed");
+    ASSERT_NE(landed, nullptr);
+    EXPECT_EQ(landed->Plan, "LA");
+    EXPECT_EQ(landed->Text(), "landed at ATL");
+    const TReportEvent* tookOff = find(departureLetter, "took off");
+    const TReportEvent* handedOff = find(departureLetter, "handed off");
+    ASSERT_NE(tookOff, nullptr);
+    ASSERT_NE(handedOff, nullptr);
+    // Cleared before the first tick, so the take-off is seen right after the
+    // opening lines.
+    EXPECT_EQ(tookOff->Tick, 0);
+    EXPECT_LT(tookOff->Tick, handedOff->Tick);
+    EXPECT_EQ(handedOff->Text().rfind("handed off at ", 0), 0u) << handedOff->Text();
+    EXPECT_EQ(report.Evaluation.FlightCompletions, shift.Stats.Landings + shift.Stats.HandOffs);
+    return;
+  }
+  FAIL() << "no seed gives an arrival from LON and a simple departure";
+}
+
+TEST_F(Report, StormShiftReportsWhatTheGamesReplayShows) {
+  // The game's replay at normal speed, painted after every timer event as the window
+  // does, and the report, both drawing the lightning from the same numbers.
+  TGame g(nullptr, nullptr);
+  StartShift(g, '5', 0, 9);
+  ASSERT_NE(g.GetRadar()->Storm, nullptr);
+  const TPlayedShift shift = Finish(g);
+  g.Confirm();
+  TBitmap window(650, 560);
+  g.Paint(10, 10, window);
+  g.MenuCursor = g.GameOver ? 1 : 2;
+  GameRandom().Seed(4711);
+  g.Confirm();
+  ASSERT_EQ(g.State(), gsInstantReplay);
+  while (g.State() == gsInstantReplay)
+    if (g.Tick()) g.Paint(10, 10, window);
+  const TRadar& replayed = *g.GetRadar();
+  ASSERT_GT(replayed.WeatherLosses, 0);
+
+  GameRandom().Seed(4711);
+  const TShiftReport report = BuildShiftReport(shift.Log, "storm.txt");
+  ExpectTimelineAddsUpTo(report, report.Stats);
+  EXPECT_EQ(report.Stats.WeatherLosses, replayed.WeatherLosses);
+  EXPECT_EQ(report.Stats.Collisions, replayed.Collisions);
+  EXPECT_EQ(report.Stats.ConflictTicks, replayed.ConflictTicks);
+  EXPECT_EQ(report.Stats.BadDestExits, replayed.BadDestExits);
+  EXPECT_EQ(report.Stats.LateDepartureTicks, replayed.LateDepartureTicks);
+  EXPECT_EQ(CountEvents(report, "crashed", "storm"), replayed.WeatherLosses);
+}
+
+TEST_F(Report, MountainAndFuelCrashesOfAWrittenLog) {
+  // Over Denver: A from LA descends to 3000 ft into the mountains at the scope's
+  // west edge; B from SEA enters with fuel for 10 seconds, comes down when it is 60
+  // seconds past empty and hits the ground.
+  const TStringList log = {"Start time:174000 map:Denver",
+                           "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:LW",
+                           "00000 spawn spawn:0 fuel:100 delay:0 flightplan:SN",
+                           "00000 select a",
+                           "00000 down",
+                           "00000 down",
+                           "00000 issue",
+                           "03000 end"};
+  const TShiftReport report = BuildShiftReport(log, "crafted.txt");
+  ExpectTimelineAddsUpTo(report, report.Stats);
+  EXPECT_EQ(report.Stats.MountainCrashes, 1);
+  EXPECT_EQ(report.Stats.FuelCrashes, 1);
+  std::vector<std::string> lines;
+  for (const auto& e : report.Events)
+    lines.push_back(std::to_string(e.Tick) + " " + e.Letter + " " + e.Plan + " " + e.Text());
+  const std::vector<std::string> expected = {
+      "0 A LW entered at LA",
+      "0 B SN entered at SEA",
+      "100 B SN fuel emergency: 0 minutes of fuel",
+      "600 A LW crashed into mountain",
+      "700 B SN fuel emergency: 0 minutes of fuel",
+      "1300 B SN fuel emergency: 0 minutes of fuel",
+      "1700 B SN crashed into the ground (out of fuel)",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_TRUE(report.Evaluation.GameOver);
+  EXPECT_EQ(report.Evaluation.Crashes, 2);
+}
+
+TEST_F(Report, LogsThatCannotBeReplayedAreErrors) {
+  const struct {
+    const char* name;
+    TStringList log;
+    const char* says;
+  } cases[] = {
+      {"empty", {}, "No replay log"},
+      {"no start line", {"00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CL"}, "No start line"},
+      {"unknown map", {"Start time:66000 map:Atlantis", "00001 end"}, "Atlantis"},
+      {"bad command", {"Start time:66000 map:Atlanta", "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CA",
+                       "00005 bogus", "00010 end"}, "invalid command bogus"},
+      {"bad number", {"Start time:66000 map:Atlanta", "00000 spawn spawn:zero fuel:9000 delay:0 flightplan:CA"},
+       "zero"},
+      {"plan of another map", {"Start time:66000 map:Atlanta", "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:QQ"},
+       "QQ"},
+      {"runs on for days", {"Start time:66000 map:Atlanta", "2000000000 end"}, "past"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      BuildShiftReport(c.log, "bad.txt");
+      ADD_FAILURE() << "no error";
+    } catch (const EReportError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(Report, LogWithoutItsEndLineIsReportedAsCutShort) {
+  const TStringList log = {"Start time:66000 map:Atlanta", "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CA",
+                           "00000 spawn spawn:300 fuel:9000 delay:0 flightplan:LA", "00100 select a"};
+  const TShiftReport report = BuildShiftReport(log, "cut.txt");
+  EXPECT_FALSE(report.EndLineReached);
+  EXPECT_EQ(report.Stats.TicksPlayed, 100);
+  // The second aircraft was due at tick 300, after the log stops.
+  EXPECT_EQ(CountEvents(report, "entered"), 1);
+  EXPECT_TRUE(report.Warnings.empty());
+  EXPECT_NE(FormatShiftReport(report, TReportFormat::Text).find("without its end line"), std::string::npos);
+}
+
+TEST_F(Report, FormatsCarryTheTimelineStatisticsAndEvaluation) {
+  TGame g(nullptr, nullptr);
+  StartShift(g, '5', 0, 11);
+  const TPlayedShift shift = Finish(g);
+  const TShiftReport report = BuildShiftReport(shift.Log, "a|b.txt");
+  ASSERT_FALSE(report.Events.empty());
+
+  const std::string text = FormatShiftReport(report, TReportFormat::Text);
+  EXPECT_NE(text.find("Call signs are drawn afresh"), std::string::npos);
+  EXPECT_NE(text.find("          Total time played: 00:15:00\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("        Number of hand offs: " + std::to_string(shift.Stats.HandOffs) + "\n"),
+            std::string::npos);
+  EXPECT_NE(text.find(report.Events.front().Text()), std::string::npos);
+  EXPECT_NE(text.find("game over"), std::string::npos);
+
+  const std::string md = FormatShiftReport(report, TReportFormat::Markdown);
+  EXPECT_NE(md.find("| Time | Tick | Aircraft | Call sign | Plan | Event |"), std::string::npos);
+  EXPECT_NE(md.find("a\\|b.txt"), std::string::npos);  // a pipe in a name cannot break the tables
+  EXPECT_NE(md.find("Crashed due To lack of fuel: "), std::string::npos);
+
+  const std::string json = FormatShiftReport(report, TReportFormat::Json);
+  EXPECT_EQ(json.find('\n'), json.size() - 1);  // one line
+  EXPECT_NE(json.find("\"callSignsDrawnAfresh\":true"), std::string::npos);
+  EXPECT_NE(json.find("\"HandOffs\":" + std::to_string(shift.Stats.HandOffs)), std::string::npos);
+  EXPECT_NE(json.find(std::string("\"gameOver\":") + (shift.GameOver ? "true" : "false")), std::string::npos);
+
+  TReportFormat f = TReportFormat::Text;
+  EXPECT_TRUE(ParseReportFormat("markdown", f));
+  EXPECT_EQ(f, TReportFormat::Markdown);
+  EXPECT_TRUE(ParseReportFormat("json", f));
+  EXPECT_EQ(f, TReportFormat::Json);
+  EXPECT_TRUE(ParseReportFormat("text", f));
+  EXPECT_EQ(f, TReportFormat::Text);
+  EXPECT_FALSE(ParseReportFormat("JSON", f));
+  EXPECT_FALSE(ParseReportFormat("", f));
+}
+
+TEST_F(Report, RunReportExitStatuses) {
+  std::ostringstream out, err;
+  EXPECT_EQ(RunReport("/nonexistent/shift.txt", TReportFormat::Text, 1ull, out, err), 2);
+  EXPECT_TRUE(out.str().empty());
+  EXPECT_NE(err.str().find("/nonexistent/shift.txt"), std::string::npos);
+  err.str("");
+  EXPECT_EQ(RunReport("/tmp", TReportFormat::Text, 1ull, out, err), 2);
+  EXPECT_FALSE(err.str().empty());
+}
+
+}  // namespace
