@@ -52,4 +52,19 @@ out=$(printf 'message quit\nstate\n' | timeout -s KILL 30 "$BIN" --headless)
 printf 'tick\nscreenshot shot.png\n' | timeout -s KILL 30 "$BIN" --headless || fail "screenshot run"
 head -c 24 shot.png | od -An -tx1 | tr -d ' \n' | grep -q '^89504e470d0a1a0a0000000d494844520000028a00000230' \
   || fail "screenshot is not a 650x560 PNG"
+# --replay opens a saved shift straight into the disk replay, which returns to the
+# main menu at its end; a missing file is one message and the main menu.
+printf 'Start time:66000 map:Atlanta\r\n00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CA\r\n00100 end\r\n' > r.txt
+out=$(printf 'state\ntick 101\nstate\n' | timeout -s KILL 30 "$BIN" --headless --replay r.txt)
+echo "$out" | sed -n 1p | grep -q '"state":11' || fail "--replay did not start the disk replay"
+echo "$out" | sed -n 2p | grep -q '"state":3' || fail "--replay did not end in the main menu"
+out=$(printf 'state\n' | timeout -s KILL 30 "$BIN" --headless --replay missing.txt 2>/dev/null)
+echo "$out" | grep -q '"state":3,.*missing.txt' || fail "--replay of a missing file: $out"
+
+# Unknown options print the usage on standard error and exit 2.
+err=$("$BIN" --frobnicate 2>&1 >/dev/null); status=$?
+[ $status -eq 2 ] && echo "$err" | grep -q "Usage:" || fail "unknown option: status $status, $err"
+"$BIN" --scale 0 2>/dev/null; [ $? -eq 2 ] || fail "--scale 0 accepted"
+"$BIN" --help | grep -q -- "--fullscreen" || fail "--help lacks --fullscreen"
+
 echo "e2e_script: ok"

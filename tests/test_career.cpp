@@ -3,6 +3,7 @@
 #include "game/uGame.h"
 #include "platform/Random.h"
 #include "radar/Errors.h"
+#include "objects/Airplane.h"
 #include "radar/Radar.h"
 #include "replay/uReplay.h"
 
@@ -180,4 +181,28 @@ TEST(Career, VolumeAndSoundKeysSpeakOnTheStatusLineOnceARadarExists) {
   g.VolumeUp();  // at 100 % nothing changes and nothing is said
   EXPECT_EQ(r.StatusLine, "");
   EXPECT_EQ(g.Mixer().GetVolume(), 100);
+}
+
+TEST(Career, LosingTheFocusPausesAShiftWithoutDeselectingOrLogging) {
+  TGame g(nullptr, nullptr);
+  StartFirstShift(g, '1');
+  for (int i = 0; i < 30; ++i) g.Tick();
+  TRadar& r = *g.GetRadar();
+  char letter = 0;
+  for (int n = 1; n <= MaxAirplanes && !letter; ++n)
+    if (r.Slot(n) && !r.Slot(n)->Name.empty()) letter = r.Slot(n)->Name[0];
+  ASSERT_TRUE(letter);
+  g.KeyPress(letter);
+  ASSERT_NE(r.SelectedAirplane, nullptr);
+  const size_t logged = LogForm().Memo.size();
+  g.AutoPause();
+  EXPECT_EQ(g.State(), gsPause);
+  EXPECT_EQ(g.MenuCursor, 0);
+  EXPECT_NE(r.SelectedAirplane, nullptr);
+  EXPECT_EQ(LogForm().Memo.size(), logged);
+  g.AutoPause();  // nothing to do outside a shift
+  EXPECT_EQ(g.State(), gsPause);
+  g.Confirm();  // back to the game with the selection as it was
+  EXPECT_EQ(g.State(), gsShift);
+  EXPECT_NE(r.SelectedAirplane, nullptr);
 }

@@ -24,6 +24,7 @@ void Usage(std::FILE* f) {
                "  --seed N         seed the random generator (the same seed and keys replay a shift exactly)\n"
                "  --scale N        draw the picture N times larger (default: the largest of 1 to 3 that fits)\n"
                "  --fullscreen     fill the screen, keeping the picture's proportions\n"
+               "  --replay FILE    start straight into the replay of a saved shift\n"
                "  --headless       run without a window, reading driver commands (docs/headless.md)\n"
                "  --script FILE    read the driver commands from FILE instead of standard input\n"
                "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       windowOptions.scale = v[0] - '0';
+    } else if (a == "--replay" && i + 1 < argc) {
+      options.replay = argv[++i];
     } else if (a == "--fullscreen") {
       windowOptions.fullscreen = true;
     } else if (a == "--autopilot") {
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
   }
 #ifdef TARMIVO_HAVE_SDL
   windowOptions.seed = options.seed;
+  windowOptions.replay = options.replay;
   return RunSdlWindow(windowOptions);
 #else
   std::fprintf(stderr, "tarmivo: this build has no window; run with --headless (see docs/headless.md)\n");

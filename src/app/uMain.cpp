@@ -122,6 +122,18 @@ void TForm1::FormPaint(TCanvas& canvas) {
     });
 }
 
+void TForm1::FormDeactivate() {
+  if (!game_ || game_->State() != gsShift) return;
+  Guarded([&] { game_->AutoPause(); });
+  invalidated_ = true;
+}
+
+void TForm1::OpenReplay(const std::string& file) {
+  if (!game_) return;
+  Guarded([&] { game_->OpenReplay(file); });
+  invalidated_ = true;
+}
+
 void TForm1::FormCloseQuery() {
   timerEnabled_ = false;
   closing_ = true;

@@ -44,6 +44,10 @@ class TForm1 {
   void FormKeyPress(char key, bool shift);
   void FormPaint(TCanvas& canvas);
   void FormCloseQuery();
+  // The window lost the keyboard focus.
+  void FormDeactivate();
+  // Starts the disk replay of a file (the --replay option).
+  void OpenReplay(const std::string& file);
   // Delivers the messages the game posted during the last event.
   void DispatchPostedMessages();
 

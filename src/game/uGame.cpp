@@ -501,9 +501,21 @@ void TGame::PrepareReplay() {
 void TGame::ReplayFromDisk() {
   const auto file = Platform::OpenFileDialog(Platform::ReplayFolder());
   if (!file) return;
-  LogForm().LoadFile(*file);
+  OpenReplay(*file);
+}
+
+void TGame::OpenReplay(const std::string& file) {
+  if (state_ == gsTitle) SetState(gsMainMenu);
+  if (state_ != gsMainMenu) return;
+  LogForm().LoadFile(file);
   PrepareReplay();
   SetState(gsDiskReplay);
+}
+
+void TGame::AutoPause() {
+  if (state_ != gsShift) return;
+  MenuCursor = 0;
+  SetState(gsPause);
 }
 
 void TGame::SaveReplay() { LogForm().SaveReplay(); }

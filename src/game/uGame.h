@@ -51,6 +51,12 @@ class TGame : public TRoot {
   void PrepareReplay();
   void StartShift();
   void ReplayFromDisk();
+  // The disk replay of a file chosen without the dialog (--replay); from the title
+  // screen or the main menu.
+  void OpenReplay(const std::string& file);
+  // The window lost the keyboard: a running shift goes to the pause screen, with
+  // nothing deselected and nothing logged.
+  void AutoPause();
   // The career file: "2) save career" writes it, the main menu's L reads it back.
   void LoadCareer();
   void SaveCareer();

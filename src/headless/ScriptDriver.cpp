@@ -57,6 +57,7 @@ class TDriver {
     Snd = std::make_unique<TSnd>();
     LogForm();
     canvas_.SetSize(TForm1::ClientWidth, TForm1::ClientHeight);
+    if (options.replay) form_->OpenReplay(*options.replay);
     // The window is shown at once; the timer starts with the first activation.
     form_->FormActivate();
     Paint();

@@ -8,6 +8,8 @@
 
 struct THeadlessOptions {
   std::optional<unsigned long long> seed;
+  // A saved shift to replay at once (--replay).
+  std::optional<std::string> replay;
   // The autopilot plays the career from the start, menus included (`autopilot career`).
   bool autopilot = false;
   // For fuzzing: the run ends as at the end of the script once this many ticks have

@@ -264,6 +264,7 @@ int RunSdlWindow(const TWindowOptions& options) {
   // Start-up order: the window, the sound module, the log window.
   Snd = std::make_unique<TSnd>();
   LogForm();
+  if (options.replay) form.OpenReplay(*options.replay);
 
   using Clock = std::chrono::steady_clock;
   TTickClock ticks;
@@ -314,6 +315,9 @@ int RunSdlWindow(const TWindowOptions& options) {
                 if (form.TimerEnabled()) ticks.Start(Clock::now());
               }
               if (e.window.event == SDL_WINDOWEVENT_EXPOSED) win.Present(form, true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+              // A player who switches windows loses no aircraft; the autopilot plays on.
+              if (!options.autopilot) form.FormDeactivate();
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
               form.FormCloseQuery();
               running = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 struct TWindowOptions {
   std::optional<unsigned long long> seed;
@@ -10,6 +11,8 @@ struct TWindowOptions {
   bool fullscreen = false;
   // The autopilot plays the career, menus included, for people to watch.
   bool autopilot = false;
+  // A saved shift to replay at once.
+  std::optional<std::string> replay;
 };
 
 // Opens the game's window and runs it until it closes; returns the exit status
