@@ -57,7 +57,9 @@ void BM_BusyTickOnly(benchmark::State& state) {
   }
   state.counters["per_tick"] = PerItem(double(state.iterations()) * kBatch);
 }
-BENCHMARK(BM_BusyTickOnly)->Unit(benchmark::kMillisecond)->Apply(FixedIterations);
+// A batch of ticks alone takes far less time than rebuilding the scene does, so the
+// iteration count is fixed rather than grown until the ticks add up to half a second.
+BENCHMARK(BM_BusyTickOnly)->Unit(benchmark::kMicrosecond)->Iterations(200)->Apply(FixedIterations);
 
 void BM_BusyPaintOnly(benchmark::State& state) {
   THeadlessGame& g = SharedGame();

@@ -3,7 +3,7 @@
 # window -- its CPU use while it idles on the main menu, and its resident size on
 # the menu and in a shift -- and the headless resident size of a whole shift.
 #
-#   bench/run-window-bench.sh BUILD_DIR [IDLE_SECONDS]
+#   [AUDIO=dummy] [SKIP_FRAME=1] bench/run-window-bench.sh BUILD_DIR [IDLE_SECONDS]
 #
 # Needs Xvfb and xdotool. Timings on a shared machine are noisy: the frame
 # benchmark is repeated and its median is the figure to quote.
@@ -28,13 +28,15 @@ trap cleanup EXIT
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -1 "$tmp/display")
-export SDL_AUDIODRIVER=dummy
+# AUDIO=dummy runs SDL's dummy sound device (an audio thread that mixes silence, as a
+# real device would); by default the game finds no device here and runs silent.
+[ "${AUDIO:-none}" = dummy ] && export SDL_AUDIODRIVER=dummy || unset SDL_AUDIODRIVER
 
 # CPU time (user + system) of a process in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss() { grep -E "^($2):" "/proc/$1/status" | awk '{printf "%s %s kB  ", $1, $2}'; }
 
-echo "== the game window (display $DISPLAY)"
+echo "== the game window (display $DISPLAY, audio ${AUDIO:-none}, load average $(cut -d' ' -f1-3 /proc/loadavg))"
 cd "$tmp"
 "$GAME" --seed 1 &
 game=$!

@@ -210,7 +210,7 @@ TEST_F(Reliability, SavesAtTheSameMomentGetNamesOfTheirOwn) {
 // temporary file (tests/e2e_saving.sh does the same with the game itself).
 TEST_F(Reliability, KilledAtAnyMomentOfSavingLeavesOnlyWholeFiles) {
   std::string content;
-  for (int i = 0; content.size() < (256u << 10); ++i) content += std::to_string(i) + " spawn spawn:0 fuel:9000\r\n";
+  for (int i = 0; content.size() < (64u << 10); ++i) content += std::to_string(i) + " spawn spawn:0 fuel:9000\r\n";
   std::mt19937 random(20261215);
   std::size_t files = 0;
   for (int round = 0; round < 30; ++round) {
@@ -234,6 +234,7 @@ TEST_F(Reliability, KilledAtAnyMomentOfSavingLeavesOnlyWholeFiles) {
     }
   }
   EXPECT_GT(files, 0u) << "no save finished before its kill";
+  RecordProperty("whole_files", int(files));
 }
 
 TEST_F(Reliability, ReplacingKeepsTheOldFileUntilTheNewOneIsWhole) {

@@ -5,7 +5,7 @@
 //   autopilot-figures [--shifts N] [--first-seed S] [--map NAME] [--verbose]
 //
 // Built and run by tools/autopilot-figures.sh.
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +64,7 @@ TShiftResult PlayShift(const TMapJob& job, unsigned long long seed) {
   out.Storm = game.GetRadar()->Storm != nullptr;
 
   TAutopilot pilot;
-  const auto t0 = std::chrono::steady_clock::now();
+  const std::clock_t c0 = std::clock();
   TRadar* lastRadar = game.GetRadar();
   while (game.State() == gsShift) {
     game.Tick();
@@ -73,7 +73,7 @@ TShiftResult PlayShift(const TMapJob& job, unsigned long long seed) {
     // lightning strikes (and draws the same random numbers as the whole picture).
     if (game.State() == gsShift && game.GetRadar() && game.GetRadar()->Storm) game.GetRadar()->Storm->DrawFrame();
   }
-  out.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  out.Seconds = double(std::clock() - c0) / CLOCKS_PER_SEC;
   if (std::getenv("FIGURES_LEFT")) {
     // What was still on the scope at the end.
     for (int slot = 1; slot <= MaxAirplanes; ++slot) {
@@ -128,8 +128,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Seconds are processor time, so that other work on the machine does not count.
   std::printf("%-11s %6s %16s %16s %9s %9s %8s\n", "map", "shifts", "no crash/exit", "promotion", "confl.t", "delay.t",
-              "s/shift");
+              "cpu s/shift");
   for (const TMapJob& job : Jobs) {
     if (!only.empty() && only != job.Map) continue;
     if (!CreateMapByName(job.Map)) {

@@ -4,18 +4,24 @@
 #
 #   tools/autopilot-figures.sh [BUILD_DIR] [-- options of autopilot-figures]
 #
-# BUILD_DIR (default build-figures) is configured as a Release build when needed;
+# BUILD_DIR (default build-auto) is configured as a Release build when needed;
 # only the core library is built there, then the small measuring program next to it.
 # Options after "--" go to the program: --shifts N, --first-seed S, --map NAME, --verbose.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build-figures}"
-[ $# -gt 0 ] && shift
-[ "${1:-}" = "--" ] && shift
+build="$here/build-auto"
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  build="$1"
+  shift
+fi
+if [ "${1:-}" = "--" ]; then shift; fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARMIVO_TESTS=OFF -DTARMIVO_SDL=OFF >/dev/null
+fi
+if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
+  echo "autopilot-figures: $build is not a Release build; the times will be much longer" >&2
 fi
 cmake --build "$build" -j2 --target tarmivo_core >/dev/null
 

@@ -27,6 +27,9 @@ else
 fi
 
 mkdir -p "$work/$name/corpus" "$work/$name/findings"
+# The script target changes into a folder of its own: every path must be absolute.
+work=$(cd "$work" && pwd)
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 cp -n "$root/fuzz/corpus/$short/"* "$work/$name/corpus/" 2>/dev/null || true
 log="$work/$name/last-run.log"
 # The quarantine of freed memory is AddressSanitizer's, not the game's: kept small so

@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "Version.h"
+#include "app/WindowModule.h"
 #include "headless/BenchShift.h"
 #include "headless/ScriptDriver.h"
 #include "platform/Assets.h"
+#include "platform/Platform.h"
 #include "report/Report.h"
 #include "ui/uConst.h"
 #include "platform/sdl/SdlWindow.h"
@@ -146,7 +148,16 @@ int main(int argc, char** argv) {
 #ifdef TARMIVO_HAVE_SDL
   windowOptions.seed = options.seed;
   windowOptions.replay = options.replay;
+#ifdef TARMIVO_WINDOW_MODULE
+  // Beside the program in the build tree; in the private library folder when installed;
+  // where it was built for a program copied elsewhere (as the assets are found).
+  return RunWindowModule({Platform::ProgramFolder() + "/" TARMIVO_WINDOW_MODULE,
+                          Platform::ProgramFolder() + "/" TARMIVO_WINDOW_MODULE_INSTALLED "/" TARMIVO_WINDOW_MODULE,
+                          TARMIVO_WINDOW_MODULE_BUILT},
+                         windowOptions);
+#else
   return RunSdlWindow(windowOptions);
+#endif
 #else
   std::fprintf(stderr, "tarmivo: this build has no window; run with --headless (see docs/headless.md)\n");
   return 1;

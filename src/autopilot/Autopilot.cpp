@@ -5,10 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <exception>
-#include <map>
-#include <queue>
 #include <unordered_map>
 
 #include "autopilot/RoutePlanner.h"
@@ -25,15 +22,12 @@
 using namespace autopilot;
 
 namespace {
+
 // Set TARMIVO_AUTOPILOT_DEBUG to see on the error stream why it does what it does.
 bool Debug() {
   static const bool on = std::getenv("TARMIVO_AUTOPILOT_DEBUG") != nullptr;
   return on;
 }
-const bool UseRounds = std::getenv("AP_NOROUNDS") == nullptr;
-}  // namespace
-
-namespace {
 
 // One aircraft the autopilot looks after, from the moment it shows on the strip.
 struct TFlight {
@@ -42,14 +36,15 @@ struct TFlight {
   bool Planned = false;
   TRoute Route;
   TTrack Track;
+  long TrackId = 0;            // changes with every new route
   std::size_t NextLeg = 0;     // the next grid point whose clearance is still to come
   bool PreClearance = false;   // a turn for the next grid point is due at once
-  std::int32_t RetryAt = 0;    // when to look for a route again after a failure or a poor one
+  std::int32_t RetryAt = 0;    // when to look for a route again after a failure
+  int Failures = 0;            // searches in a row that found nothing
   // The cost its route had when others last failed to make way for it, and when:
   // the same attempt is not made again soon.
   double TriedCost = -1;
   std::int32_t TriedAt = -100000;
-  bool Tried = false;
 };
 
 }  // namespace
@@ -67,11 +62,35 @@ struct TAutopilot::TImpl {
   std::array<TFlight, MaxAirplanes + 1> Flights;  // by letter slot, 0 unused
   TStormModel Storm;
   std::int32_t LastRound = -1000000;
+
   std::int32_t NextReview = 0;
+  // How often the routes in force are looked at again while something costs, and
+  // how many aircraft may each time ask the others to make way.
+  static constexpr int ReviewInterval = 50;
+  static constexpr int MaxBumps = 3;
+  // Everybody is routed again in order of urgency at most this often.
+  static constexpr int RoundInterval = 0;
+  std::int32_t LastFullRound = -1000000;
   // Counts changes to the routes in force and to the traffic; a review that found
   // nothing better is not repeated until something has changed.
   long Version = 0;
   long ReviewedVersion = -1;
+  // Pairs of routes found clear of each other from some tick on stay so: no need to
+  // look at them again.
+  mutable std::unordered_map<std::uint64_t, bool> ClearPairs;
+  int PairConflict(const TFlight& a, const TFlight& b, bool* near) const {
+    const std::uint64_t key = a.TrackId < b.TrackId ? (std::uint64_t(a.TrackId) << 32) | std::uint64_t(b.TrackId)
+                                                    : (std::uint64_t(b.TrackId) << 32) | std::uint64_t(a.TrackId);
+    if (ClearPairs.count(key)) return 0;
+    bool n = false;
+    const int ticks = TracksInConflict(a.Track, b.Track, Now, &n, EndTick);
+    if (near) *near = n;
+    if (ticks == 0 && !n) {
+      if (ClearPairs.size() > 200000) ClearPairs.clear();
+      ClearPairs[key] = true;
+    }
+    return ticks;
+  }
 
   void Observe(TRadar& radar);
   void CheckRoutes();
@@ -341,6 +360,7 @@ namespace {
 // What an aircraft on the scope has left to do: the cells still to fly at the least.
 int CellsToGo(const TStart& st, const TGoalInfo& goal) {
   if (st.Kind == skBetween) {
+    if (st.X < 0 || st.Y < 0 || st.X >= GridSize || st.Y >= GridSize) return 40;
     const int d = goal.DistAt(st.X, st.Y, st.HIn);
     return d == 255 ? 40 : d;
   }
@@ -436,6 +456,11 @@ bool TAutopilot::TImpl::Route(int slot, TRoute& out, TTrack& track, const std::v
   planner.ConflictWeight = ConflictWeight;
   planner.DelayWeight = DelayWeight;
   const long before = Stats.Expansions;
+  // Looking again at routes in force (Phase above 0) is worth less effort than
+  // finding one for an aircraft that has none.
+  const bool thorough = Phase == 0;
+  // A storm makes many searches long and fruitless: less effort for those then.
+  if (!thorough && Storm.Present()) planner.MaxExpansions = 4000;
   bool found = planner.Search(start, *goal, others, out);
   if (!found || out.Partial) {
     // No way found within the effort allowed: look again more eagerly, for a way
@@ -452,7 +477,7 @@ bool TAutopilot::TImpl::Route(int slot, TRoute& out, TTrack& track, const std::v
       found = true;
     }
   }
-  if (!found || (out.Partial && out.Legs.size() < 8)) {
+  if (thorough && (!found || (out.Partial && out.Legs.size() < 8))) {
     // Still nothing: some way on that keeps out of trouble for a while, to look
     // again on the way.
     TRoute away;
@@ -468,8 +493,9 @@ bool TAutopilot::TImpl::Route(int slot, TRoute& out, TTrack& track, const std::v
       found = true;
     }
   }
-  if (!found && Storm.Present()) {
-    // Caught by the storm with no clean way out: the least exposed way then.
+  if (thorough && !found && Storm.Present() && start.Kind != skGround) {
+    // Caught by the storm with no clean way out: the least exposed way then. (A
+    // departure is never sent into it: it waits on the ground.)
     planner.StormPenalty = 1000;
     found = planner.Search(start, *goal, others, out);
   }
@@ -477,38 +503,6 @@ bool TAutopilot::TImpl::Route(int slot, TRoute& out, TTrack& track, const std::v
   if (!found) return false;
   planner.MakeTrack(start, out, track);
   track.Owner = slot;
-  if (Debug() && start.Kind == skGround && out.Takeoff > Now + 100 && Phase == 0) {
-    // Why not at once: the route it would have then, and whom it would meet.
-    TPlanner now(Map, Storm, Stats);
-    now.EndTick = EndTick;
-    now.GroundWaitLimit = 0;
-    TRoute r;
-    TTrack t;
-    if (now.Search(start, *goal, others, r)) {
-      now.MakeTrack(start, r, t);
-      std::fprintf(stderr, "%5d %s %s waits %d: at once it would cost %.0f (conflict %.0f delay %.0f)\n", int(Now),
-                   f.Airplane->Name.c_str(), f.Code.c_str(), int(out.Takeoff - Now), r.Cost, r.ConflictCost, r.DelayCost);
-      for (const TTrack* o : others) {
-        for (std::int32_t tk = std::max(Now, std::max(t.From, o->From)); tk < std::min(t.Until, o->Until); ++tk) {
-          TSample a, b;
-          if (!t.At(tk, a) || !o->At(tk, b)) continue;
-          const int dx = a.X - b.X, dy = a.Y - b.Y;
-          if (std::abs(a.Feet - b.Feet) < 1000 && dx * dx + dy * dy < 3600) {
-            const TFlight& of = Flights[std::size_t(o->Owner)];
-            std::fprintf(stderr, "        would meet %s %s at %d: (%d,%d %d) vs (%d,%d %d)\n", of.Airplane->Name.c_str(),
-                         of.Code.c_str(), int(tk), a.X, a.Y, a.Feet, b.X, b.Y, b.Feet);
-            break;
-          }
-        }
-      }
-    } else {
-      std::fprintf(stderr, "%5d %s %s waits %d: no way at once\n", int(Now), f.Airplane->Name.c_str(), f.Code.c_str(),
-                   int(out.Takeoff - Now));
-    }
-  }
-  out.Partners.clear();
-  for (const TTrack* t : others)
-    if (planner.RouteConflicts(track, *t, Now)) out.Partners.push_back(t->Owner);
   return true;
 }
 
@@ -520,7 +514,7 @@ void TAutopilot::TImpl::Commit(int slot, const TRoute& r, const TTrack& t) {
   f.NextLeg = 0;
   f.PreClearance = f.Airplane->State == Airborne && r.StartsBetween;
   f.RetryAt = Now;
-  ++Version;
+  f.TrackId = ++Version;
 }
 
 // What the routes in force still cost: the conflicts between them from now on, the
@@ -544,7 +538,7 @@ double TAutopilot::TImpl::ConfigurationCost(bool explain) const {
       const TFlight& b = Flights[std::size_t(j)];
       if (!b.Airplane || !b.Planned) continue;
       bool near = false;
-      const int ticks = TracksInConflict(a.Track, b.Track, Now, &near, EndTick);
+      const int ticks = PairConflict(a, b, &near);
       if (ticks > 0) cost += ConflictWeight * (30 + ticks);
       if (near) cost += 3000;
       if (explain && ticks > 0)
@@ -597,7 +591,7 @@ bool TAutopilot::TImpl::PriorityRound() {
     bool keep = old.Planned && !old.Route.Partial && old.Route.FutureDelay(Now) <= 0;
     for (std::size_t m = 0; keep && m < k; ++m) {
       const TFlight& o = Flights[std::size_t(order[m].second)];
-      if (o.Planned && TracksInConflict(old.Track, o.Track, Now, nullptr, EndTick) > 0) keep = false;
+      if (o.Planned && PairConflict(old, o, nullptr) > 0) keep = false;
     }
     if (keep) {
       Flights[std::size_t(slot)] = old;
@@ -644,7 +638,7 @@ double TAutopilot::TImpl::FlightCost(int slot) const {
     const TFlight& b = Flights[std::size_t(j)];
     if (j == slot || !b.Airplane || !b.Planned) continue;
     bool near = false;
-    const int ticks = TracksInConflict(a.Track, b.Track, Now, &near, EndTick);
+    const int ticks = PairConflict(a, b, &near);
     if (ticks > 0) cost += ConflictWeight * (30 + ticks);
     if (near) cost += 3000;
   }
@@ -719,7 +713,7 @@ bool TAutopilot::TImpl::Bump(int slot) {
   Commit(slot, r, t);
   std::vector<std::pair<double, int>> order;
   for (int k : movable)
-    if (TracksInConflict(t, Flights[std::size_t(k)].Track, Now, nullptr, EndTick) > 0) order.emplace_back(Urgency(k), k);
+    if (PairConflict(Flights[std::size_t(slot)], Flights[std::size_t(k)], nullptr) > 0) order.emplace_back(Urgency(k), k);
   std::sort(order.begin(), order.end());
   for (const auto& o : order) Flights[std::size_t(o.second)].Planned = false;
   for (const auto& o : order) {
@@ -786,11 +780,14 @@ void TAutopilot::TImpl::PlanAll() {
       TRoute r;
       TTrack t;
       if (!Route(slot, r, t)) {
-        f.RetryAt = Now + 20;
+        // Nothing found: look again later, the later the more often it failed.
+        f.RetryAt = Now + std::min(400, 20 << std::min(f.Failures, 4));
+        ++f.Failures;
         trouble = true;
         continue;
       }
       Commit(slot, r, t);
+      f.Failures = 0;
       if (Debug()) DebugRoute(slot);
       if (r.ConflictCost > 0 || r.DelayCost > 0 || r.Partial) trouble = true;
     }
@@ -798,7 +795,7 @@ void TAutopilot::TImpl::PlanAll() {
   // When the new routes could not keep clear of the others, or now and then while
   // something is amiss, route everybody again in order of urgency.
   if (((trouble && Now - LastRound >= 20) || Now >= NextReview) && Version != ReviewedVersion) {
-    NextReview = Now + 100;
+    NextReview = Now + ReviewInterval;
     LastRound = Now;
     // The aircraft whose routes cost something, the most urgent first, try to have
     // the others make way; then everybody in order of urgency; then one by one.
@@ -813,14 +810,17 @@ void TAutopilot::TImpl::PlanAll() {
       TFlight& f = Flights[std::size_t(o.second)];
       const double cost = FlightCost(o.second);
       if (cost <= 0 || (std::abs(cost - f.TriedCost) < 1 && Now - f.TriedAt < 400)) continue;
-      if (bumps++ >= 3) break;
+      if (bumps++ >= MaxBumps) break;
       if (!Bump(o.second)) {
         Flights[std::size_t(o.second)].TriedCost = cost;
         Flights[std::size_t(o.second)].TriedAt = Now;
       }
     }
     Phase = 2;
-    if (UseRounds && ConfigurationCost() > 0) PriorityRound();
+    if (Now - LastFullRound >= RoundInterval && ConfigurationCost() > 0) {
+      LastFullRound = Now;
+      PriorityRound();
+    }
     Phase = 3;
     Polish(4);
     Phase = 0;
@@ -877,10 +877,12 @@ void TAutopilot::Play(TGame& game) {
   const std::int32_t now = radar->TicksPlayed;
   if (s.Radar != radar || now < s.LastTick || s.Map.Name != radar->MapName) {
     // A new shift: start afresh.
+    s.ClearPairs.clear();
     s.Radar = radar;
     s.Map.Build(*radar);
     for (auto& f : s.Flights) f = TFlight{};
     s.LastRound = -1000000;
+    s.LastFullRound = -1000000;
     s.NextReview = 0;
   }
   s.LastTick = now;
@@ -918,18 +920,6 @@ void TAutopilot::Play(TGame& game) {
   if (Debug() && now == game.ShiftLength)
     std::fprintf(stderr, "expansions: new %ld bump %ld round %ld polish %ld\n", s.PhaseExpansions[0],
                  s.PhaseExpansions[1], s.PhaseExpansions[2], s.PhaseExpansions[3]);
-  if (std::getenv("AP_WATCH")) {
-    static std::string last;
-    for (int slot = 1; slot <= MaxAirplanes; ++slot) {
-      const TAirplane* a = radar->Slot(slot);
-      if (!a || a->Name != std::getenv("AP_WATCH") || a->State != Airborne) continue;
-      char buf[200];
-      std::snprintf(buf, sizeof buf, "h%d turn%d target%d level%d hold%d", int(a->Heading), int(a->TurnDirection),
-                    int(a->TargetHeading), int(a->TargetLevel), int(a->Holding));
-      if (last != buf) std::fprintf(stderr, "%5d watch %s (%d,%d) %s\n", int(now), a->Name.c_str(), a->Position.x, a->Position.y, buf);
-      last = buf;
-    }
-  }
   s.Observe(*radar);
   s.CheckRoutes();
   s.PlanAll();

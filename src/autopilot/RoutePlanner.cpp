@@ -38,8 +38,10 @@ constexpr float HighNearEntryCost = 3;
 // landing there: costs per jet's cell (and as much per the same time) for each 1000
 // feet below the height of climbing straight out.
 constexpr float LowNearAirportCost = 2;
-// How near to the storm's cloud an aircraft may come, in scope units.
+// How near to the storm's cloud an aircraft may come, in scope units, and within
+// what distance of it every step costs a little.
 constexpr int StormMargin = 1;
+constexpr int StormBuffer = 30;
 
 constexpr int CellW = 30, CellH = 20, StepX = 3, StepY = 2;
 
@@ -185,22 +187,28 @@ int TracksInConflict(const TTrack& a, const TTrack& b, std::int32_t from, bool* 
   w1 = std::min(w1, std::max(a.StepTick(a.S.size() - 1), a.FirstStep) + a.Period);
   w1 = std::min(w1, std::max(b.StepTick(b.S.size() - 1), b.FirstStep) + b.Period);
   if (w0 > w1) return 0;
-  std::vector<std::int32_t> ev;
-  ev.push_back(w0);
-  for (const TTrack* t : {&a, &b})
-    for (std::size_t i = 1; i < t->S.size(); ++i) {
-      const std::int32_t s = t->StepTick(i);
-      if (s > w1) break;
-      if (s >= w0) ev.push_back(s);
-    }
-  std::sort(ev.begin(), ev.end());
-  ev.erase(std::unique(ev.begin(), ev.end()), ev.end());
+  // The next tick from t on at which a track moves.
+  auto nextStep = [](const TTrack& t, std::int32_t at) -> std::int32_t {
+    if (at <= t.FirstStep) return t.FirstStep;
+    const std::int32_t k = (at - t.FirstStep + t.Period - 1) / t.Period;
+    return t.FirstStep + k * t.Period;
+  };
   int ticks = 0;
-  for (std::size_t k = 0; k < ev.size(); ++k) {
-    const std::int32_t next = k + 1 < ev.size() ? ev[k + 1] : w1 + 1;
+  std::int32_t t = w0;
+  while (t <= w1) {
     TSample pa, pb;
-    if (!a.At(ev[k], pa) || !b.At(ev[k], pb)) continue;
-    if (InConflict(pa, pb, nearCollision)) ticks += next - ev[k];
+    if (!a.At(t, pa) || !b.At(t, pb)) break;
+    // Far apart: skip the ticks in which they cannot close in.
+    const int dx = std::abs(pa.X - pb.X), dy = std::abs(pa.Y - pb.Y), df = std::abs(pa.Feet - pb.Feet);
+    const int gap = std::max({(dx - 60) / (2 * StepX), (dy - 60) / (2 * StepY), (df - 1000) / 200});
+    if (gap > 2) {
+      const std::int32_t skip = std::int32_t(gap - 1) * std::min(a.Period, b.Period);
+      t += std::max<std::int32_t>(1, skip);
+      continue;
+    }
+    const std::int32_t next = std::min(nextStep(a, t + 1), nextStep(b, t + 1));
+    if (InConflict(pa, pb, nearCollision)) ticks += std::min(next, w1 + 1) - t;
+    t = next;
   }
   return ticks;
 }
@@ -319,12 +327,12 @@ void TStormModel::Read(const TRadar& radar, std::int32_t now) {
   now_ = now;
 }
 
-bool TStormModel::Danger(int x, int y, std::int32_t tick) const {
+bool TStormModel::Within(int x, int y, std::int32_t tick, int distance) const {
   if (!present_) return false;
   const std::int32_t moves = tick > now_ ? (counter_ + (tick - now_)) / 15 : 0;
   const int sx = x_ + dx_ * moves, sy = y_ + dy_ * moves;
-  return sx + 5 - StormMargin < x && x < sx + 136 + StormMargin && sy + 5 - StormMargin < y &&
-         y < sy + 115 + StormMargin;
+  const int m = StormMargin + distance;
+  return sx + 5 - m < x && x < sx + 136 + m && sy + 5 - m < y && y < sy + 115 + m;
 }
 
 // ---- the search ----
@@ -475,33 +483,61 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
   // step period.
   const std::int32_t phase = ((start.Tick + start.FirstStepDelay) % period + period) % period;
   const std::int32_t slotBase = start.Tick + ((phase - start.Tick % period) % period + period) % period;
+  // The aircraft that come low near the runway's end, and when.
+  struct TNearRunway {
+    const TTrack* Track;
+    std::int32_t First, Last;
+  };
+  std::vector<TNearRunway> nearRunway;
+  if (goal.Landing) {
+    const int ax = goal.AX * CellW, ay = goal.AY * CellH;
+    for (const TTrack* t : others) {
+      TNearRunway r{t, Never, -1};
+      for (std::size_t i = 0; i < t->S.size(); ++i) {
+        const TSample& p = t->S[i];
+        if (std::abs(p.X - ax) < 60 + CellW + 3 && std::abs(p.Y - ay) < 60 + CellH + 3 && p.Feet < 2100) {
+          const std::int32_t tick = i == 0 ? t->From : t->StepTick(i);
+          r.First = std::min(r.First, i == 0 ? t->From : tick);
+          r.Last = std::max(r.Last, i + 1 < t->S.size() ? t->StepTick(i + 1) : t->Until);
+        }
+      }
+      if (r.Last >= 0) nearRunway.push_back(r);
+    }
+  }
   std::vector<float> slotCost;
   auto landingSlotCost = [&](std::int32_t t0) -> float {
-    if (t0 < slotBase) return 0;
-    const std::size_t k = std::size_t((t0 - slotBase) / period);
-    if (k >= slotCost.size()) {
-      if (k > 4000) return 0;
-      slotCost.resize(k + 1, -1.0f);
-    }
-    float& c = slotCost[k];
-    if (c >= 0) return c;
     TEdge e;
     MakeEdge(e, goal.AX, goal.AY, 1000, goal.Land, 0, t0 + period, period);
     e.W0 = t0 + 1;
     e.W1 = std::min(t0 + 10 * period - 1, EndTick);
-    c = 0;
+    float c = 0;
     if (storm_.Present())
       for (int j = 1; j <= 9; ++j)
         if (storm_.Danger(e.C[j].X, e.C[j].Y, e.Step1 + (j - 1) * period)) c = 1e6f;
     if (e.W0 <= e.W1)
-      for (const TTrack* t : others) {
+      for (const auto& r : nearRunway) {
+        if (r.Last < e.W0 || r.First > e.W1) continue;
         bool near = false;
-        const int ticks = EdgeConflictTicks(e, *t, near);
+        const int ticks = EdgeConflictTicks(e, *r.Track, near);
         if (ticks > 0) c += ConflictWeight * (ConflictBase + ConflictPerTick * float(ticks));
         if (near) c += NearCollisionCost;
       }
     return c;
   };
+  // For each approach tick, the least that waiting for a landing costs from there:
+  // the cost of the slot taken plus a full cell's cost for each cell waited before it.
+  // (Past the end of the shift waiting costs less than that; the estimate is then a
+  // little high, which only matters in the last minutes.)
+  std::vector<float> slotWait;
+  if (goal.Landing) {
+    const std::size_t n = std::size_t(std::max<std::int32_t>(0, horizon - slotBase) / period) + 11;
+    slotCost.resize(n);
+    for (std::size_t j = 0; j < n; ++j) slotCost[j] = landingSlotCost(slotBase + std::int32_t(j) * period);
+    slotWait.resize(n);
+    const float cellCost = AirTickCost * float(cell);
+    for (std::size_t j = n; j-- > 0;)
+      slotWait[j] = j + 10 < n ? std::min(slotCost[j], cellCost + slotWait[j + 10]) : slotCost[j];
+  }
 
   // A lower bound of what the rest of a route costs from a grid point.
   auto estimate = [&](int x, int y, int h, int feet, std::int32_t tick, int gppNext, std::int32_t added) -> float {
@@ -510,20 +546,17 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
     const int changes = goal.Landing ? (feet + 999) / 1000 : (std::abs(feet - 4000) + 999) / 1000;
     const int cells = std::max(d, changes);
     // Cells whose start lies past the route length each add a cell's worth of delay.
-    auto late = [&](int left) {
-      const int n = std::max(0, left - std::max(0, start.RouteLength - gppNext + 1));
-      return counted(added + std::min<std::int32_t>(n * cell, accrual(tick, tick + left * cell))) - counted(added);
-    };
-    const float fixed = LevelChangeCost * float(changes);
-    if (!goal.Landing) return airCost(tick, tick + cells * cell) + late(cells) + fixed;
-    float best = 1e30f;
-    for (int k = cells - 1; k < cells + 60; ++k) {
-      const float base = airCost(tick, tick + (k + 1) * cell) + late(k + 1);
-      if (base >= best) break;
-      const float total = base + landingSlotCost(tick + std::int32_t(k) * cell);
-      if (total < best) best = total;
+    const int n = std::max(0, cells - std::max(0, start.RouteLength - gppNext + 1));
+    const float late = counted(added + std::min<std::int32_t>(n * cell, accrual(tick, tick + cells * cell))) - counted(added);
+    float total = airCost(tick, tick + cells * cell) + late + LevelChangeCost * float(changes);
+    if (goal.Landing) {
+      const std::int32_t t0 = tick + std::int32_t(cells - 1) * cell;
+      if (t0 >= slotBase) {
+        const std::size_t j = std::size_t((t0 - slotBase) / period);
+        if (j < slotWait.size()) total += slotWait[j];
+      }
     }
-    return best + fixed;
+    return total;
   };
 
   std::vector<TNode> nodes;
@@ -678,20 +711,31 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
         e.W0 = includeStart ? n.Tick : n.Tick + 1;
         e.W1 = std::min(isGoal ? arrive - 1 : arrive, EndTick);
         float conflict = 0;
+        float stormShaping = 0;
         if (storm_.Present()) {
           int struck = 0;
-          for (int j = 1; j <= (isGoal ? 9 : 10); ++j)
-            struck += storm_.Danger(e.C[j].X, e.C[j].Y, step1 + (j - 1) * period);
+          int close = 0;
+          for (int j = 1; j <= (isGoal ? 9 : 10); ++j) {
+            const std::int32_t t = step1 + (j - 1) * period;
+            struck += storm_.Danger(e.C[j].X, e.C[j].Y, t);
+            close += storm_.Within(e.C[j].X, e.C[j].Y, t, StormBuffer);
+          }
           if (struck > 0 && StormPenalty <= 0) continue;
           conflict += StormPenalty * float(struck);
+          // Keeping a little way off the cloud leaves room to turn away when it drifts
+          // closer; running from it (an escape) all the more.
+          stormShaping = (EscapeDepth > 0 ? 2.0f : 0.2f) * float(close - struck);
         }
+        bool nearCollision = false;
         if (e.W0 <= e.W1)
           for (const TTrack* t : nearby) {
             bool near = false;
             const int ticks = EdgeConflictTicks(e, *t, near);
             if (ticks > 0) conflict += ConflictWeight * (ConflictBase + ConflictPerTick * float(ticks));
-            if (near) conflict += NearCollisionCost;
+            nearCollision = nearCollision || near;
           }
+        // Never within a whisker of another aircraft: that is where collisions are.
+        if (nearCollision) continue;
         TNode c;
         c.Parent = i;
         c.Tick = arrive;
@@ -703,7 +747,7 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
         c.Level = std::uint8_t(level);
         c.Kind = isGoal ? nkGoal : nkAir;
         c.Added = n.Added + (gpp > start.RouteLength ? accrual(n.Tick, arrive) : 0);
-        float shaping = 0;
+        float shaping = stormShaping;
         if (target != n.Feet && n.Kind != nkGround) shaping += LevelChangeCost;
         if (h != n.HIn) shaping += TurnCost;
         if (feet > 4000 && map_.NearEntry(nx, ny)) shaping += HighNearEntryCost;
@@ -714,9 +758,6 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
             shaping += LowNearAirportCost * float(d - feet / 1000) * float(period) / 20.0f;
         }
         c.Conflict = n.Conflict + conflict;
-        if (isRoot && std::getenv("TARMIVO_AUTOPILOT_ROOT"))
-          std::fprintf(stderr, "   root -> (%d,%d) h%d L%d conflict %.0f shaping %.1f nearby %zu of %zu\n", nx, ny, int(h), level,
-                       conflict, shaping, nearby.size(), others.size());
         c.G = n.G + airCost(n.Tick, arrive) + (counted(c.Added) - counted(n.Added)) + conflict + shaping;
         if (isGoal) {
           c.HOutGoal = h;
@@ -741,9 +782,6 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
     }
   }
   *expansions_ += expansions;
-  if (std::getenv("TARMIVO_AUTOPILOT_SEARCHES"))
-    std::fprintf(stderr, "search kind %d landing %d exp %ld found %d\n", int(start.Kind), int(goal.Landing), expansions,
-                 goalIndex >= 0);
 
   int end = goalIndex;
   if (end >= 0 && nodes[size_t(end)].Escape) out.Partial = true;

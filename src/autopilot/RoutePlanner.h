@@ -95,7 +95,9 @@ class TStormModel {
   void Read(const TRadar& radar, std::int32_t now);
   bool Present() const { return present_; }
   // Whether a point could be struck at a tick: inside the cloud, with a margin.
-  bool Danger(int x, int y, std::int32_t tick) const;
+  bool Danger(int x, int y, std::int32_t tick) const { return Within(x, y, tick, 0); }
+  // Whether a point lies within a distance of the cloud's dangerous part.
+  bool Within(int x, int y, std::int32_t tick, int distance) const;
 
  private:
   bool present_ = false;
@@ -171,6 +173,7 @@ class TPlanner {
   }
 
   int MaxExpansions = 12000;
+
   // Weight of the estimate of the cost still to come: above 1 the search heads for
   // the goal more eagerly and gives up a little of the best route for speed.
   float HeuristicWeight = 1.0f;
@@ -179,6 +182,7 @@ class TPlanner {
   int EscapeDepth = 0;
   // Ticks a departure may be kept on the ground.
   std::int32_t GroundWaitLimit = 3000;
+
   // Cost of each step within reach of the storm's lightning; 0 forbids them.
   float StormPenalty = 0;
   // How much a tick of conflict and a tick of counted delay weigh: more as the

@@ -131,14 +131,19 @@ class TSdlWindow {
     form.Validate();
     std::swap(back_, canvas_);  // canvas_ is the picture just painted
     // A menu shows the same picture for seconds on end, ten paints a second; sending
-    // an unchanged picture to the display again is most of the idle CPU. The
-    // comparison stops at the first difference, which a moving scope shows early.
+    // an unchanged picture to the display again is most of the idle CPU. A moving
+    // scope differs nearly every time, so after a difference the next few pictures
+    // go out without the comparison (sending is always right; skipping only when
+    // equal).
     SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (!force && holdsCanvas_ && s && s->w == shownW_ && s->h == shownH_ && back_.Width() == canvas_.Width() &&
-        back_.Height() == canvas_.Height() &&
-        std::memcmp(back_.Pixels(), canvas_.Pixels(), size_t(canvas_.Width()) * canvas_.Height() * sizeof(TColor)) ==
-            0)
-      return;
+    if (compareIn_ > 0) --compareIn_;
+    if (!force && compareIn_ == 0 && holdsCanvas_ && s && s->w == shownW_ && s->h == shownH_ &&
+        back_.Width() == canvas_.Width() && back_.Height() == canvas_.Height()) {
+      if (std::memcmp(back_.Pixels(), canvas_.Pixels(), size_t(canvas_.Width()) * canvas_.Height() * sizeof(TColor)) ==
+          0)
+        return;
+      compareIn_ = 4;
+    }
     Show(canvas_);
     holdsCanvas_ = s != nullptr;
     shownW_ = s ? s->w : 0;
@@ -230,6 +235,7 @@ class TSdlWindow {
   // sent it.
   bool holdsCanvas_ = false;
   int shownW_ = 0, shownH_ = 0;
+  int compareIn_ = 0;  // pictures to go before the next comparison
 };
 
 }  // namespace
@@ -363,4 +369,9 @@ int RunSdlWindow(const TWindowOptions& options) {
   Snd.reset();
   ShutdownSdlAudio();
   return 0;
+}
+
+// What the program looks up when it loads the window as a module.
+extern "C" __attribute__((visibility("default"))) int TarmivoRunWindow(const TWindowOptions* options) {
+  return RunSdlWindow(*options);
 }
