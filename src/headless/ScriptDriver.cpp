@@ -1,5 +1,9 @@
 #include "headless/ScriptDriver.h"
 
+#include <cstdio>
+
+#include "headless/StateHash.h"
+
 #include <deque>
 #include <istream>
 #include <ostream>
@@ -219,6 +223,14 @@ bool TDriver::ExtraCommand(const std::string& cmd, const std::vector<std::string
     if (!args.empty()) throw TBadLine{cmd + " takes no argument"};
     const TRadar* r = form_->Game()->GetRadar();
     out_ << (cmd == "objects" ? ObjectsJson(r) : PlansJson(r)) << "\n";
+    return true;
+  }
+  if (cmd == "hash") {
+    if (!args.empty()) throw TBadLine{"hash takes no argument"};
+    const TRadar* r = form_->Game()->GetRadar();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", r ? (unsigned long long)RadarStateHash(*r) : 0ULL);
+    out_ << "\"" << buf << "\"\n";
     return true;
   }
   if (cmd == "sounds") {

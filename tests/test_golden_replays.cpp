@@ -1,0 +1,131 @@
+// Every golden replay is played again in this build and must give the same game
+// state every 100 ticks and the same end statistics as when it was recorded (by
+// tools/make-golden.py). A mismatch names the first tick that differs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/uGame.h"
+#include "headless/StateHash.h"
+#include "platform/StringList.h"
+#include "radar/Radar.h"
+#include "replay/uReplay.h"
+
+namespace {
+
+const std::string kFolder = std::string(TARMIVO_TEST_DIR) + "/replays";
+
+struct TGolden {
+  std::map<int, std::string> hashes;
+  std::vector<std::pair<std::string, long>> stats;
+};
+
+TGolden ReadGolden(const std::string& path) {
+  TGolden g;
+  std::ifstream in(path);
+  std::string kind;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream ss(line);
+    ss >> kind;
+    if (kind == "hash") {
+      int tick;
+      std::string hash;
+      ss >> tick >> hash;
+      g.hashes[tick] = hash;
+    } else if (kind == "stat") {
+      std::string name;
+      long value;
+      ss >> name >> value;
+      g.stats.emplace_back(name, value);
+    }
+  }
+  return g;
+}
+
+std::vector<std::string> GoldenNames() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(kFolder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() > 7 && n.substr(n.size() - 7) == ".golden") names.push_back(n.substr(0, n.size() - 7));
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Hex(std::uint64_t v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%016llx", (unsigned long long)v);
+  return buf;
+}
+
+long Stat(const TRadar& r, const std::string& name) {
+  const std::map<std::string, std::int32_t> all = {
+      {"TicksPlayed", r.TicksPlayed},       {"ConflictTicks", r.ConflictTicks},
+      {"Landings", r.Landings},             {"AirplanesEntered", r.AirplanesEntered},
+      {"LateDepartureTicks", r.LateDepartureTicks}, {"ReroutingTicks", r.ReroutingTicks},
+      {"LateArrivalTicks", r.LateArrivalTicks}, {"HandOffs", r.HandOffs},
+      {"BadFuelExits", r.BadFuelExits},     {"BadDestExits", r.BadDestExits},
+      {"BadAltExits", r.BadAltExits},       {"FuelCrashes", r.FuelCrashes},
+      {"MountainCrashes", r.MountainCrashes}, {"WeatherLosses", r.WeatherLosses},
+      {"Collisions", r.Collisions}};
+  auto it = all.find(name);
+  return it == all.end() ? -1 : it->second;
+}
+
+class GoldenReplay : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST(GoldenReplays, EveryMapAndLevelIsThere) {
+  // Five maps at five levels, all reachable from the job offers.
+  EXPECT_EQ(GoldenNames().size(), 25u);
+}
+
+TEST_P(GoldenReplay, ReproducesTheRecordedShift) {
+  const std::string base = kFolder + "/" + GetParam();
+  const TGolden golden = ReadGolden(base + ".golden");
+  ASSERT_FALSE(golden.hashes.empty());
+  TGame game(nullptr, nullptr);
+  game.OpenReplay(base + ".txt");
+  ASSERT_EQ(game.State(), gsDiskReplay) << "the log did not load";
+  const TRadar* radar = game.GetRadar();
+  ASSERT_NE(radar, nullptr);
+  const int last = golden.hashes.rbegin()->first;
+  for (int tick = 0; tick <= last; ++tick) {
+    if (tick > 0) game.Tick();
+    radar = game.GetRadar();
+    ASSERT_NE(radar, nullptr);
+    auto it = golden.hashes.find(tick);
+    if (it != golden.hashes.end()) {
+      ASSERT_EQ(Hex(RadarStateHash(*radar)), it->second) << "the game state first differs at tick " << tick;
+    }
+  }
+  while (game.State() == gsDiskReplay) game.Tick();
+  for (const auto& [name, value] : golden.stats) EXPECT_EQ(Stat(*game.GetRadar(), name), value) << name;
+}
+
+TEST_P(GoldenReplay, ALogReadAndWrittenBackIsTheSameText) {
+  const std::string path = kFolder + "/" + GetParam() + ".txt";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(StringList::JoinCrLf(StringList::LoadFromFile(path)), bytes.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMapsAndLevels, GoldenReplay, ::testing::ValuesIn(GoldenNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string n = info.param;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });

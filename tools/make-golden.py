@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Records the golden replays under tests/replays: a storm-free shift of every map and
+level that the job offers reach, played by the autopilot in the headless driver.
+For each shift it keeps the log (<map>-<level>.txt) and what replaying it must give
+(<map>-<level>.golden: a state hash every 100 ticks and the end statistics).
+Usage: tools/make-golden.py [path/to/tarmivo]. Rerun only when a change is meant to
+move the figures, and say why in the commit."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "tarmivo"))
+out_dir = os.path.join(root, "tests", "replays")
+LEVELS = ["Trainee", "Graveyard", "Afternoon", "Morning", "Prime Time"]
+MAPS = [("Atlanta", "Atlanta"), ("Dallas", "Dallas"), ("Denver", "Denver"), ("Washington", "Washington"),
+        ("New York", "New York")]
+
+
+def offers_for(rating):
+    """The job offer lines of a rating, read from the game itself."""
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "Tarmivo.career"), "w") as f:
+            f.write(f"[Career]\nVersion=1\nRating={rating}\nCareerTotal=0\nSalary={(rating - 5) * 6000}\n")
+        p = subprocess.run([binary, "--headless"], input="key enter\nchar l\ntick\nstate\n", text=True,
+                           capture_output=True, cwd=tmp, check=True)
+        return json.loads(p.stdout.splitlines()[-1])["menu"]
+
+
+def run(lines, seed, cwd):
+    p = subprocess.run([binary, "--headless", "--seed", str(seed)], input="\n".join(lines) + "\n", text=True,
+                       capture_output=True, cwd=cwd, check=True)
+    return [json.loads(l) for l in p.stdout.splitlines()]
+
+
+jobs = {}
+for rating in range(7, 14):
+    for index, line in enumerate(offers_for(rating)):
+        for name, key in MAPS:
+            for level in LEVELS:
+                if key in line and level in line and (name, level) not in jobs:
+                    jobs[(name, level)] = (rating, index)
+
+os.makedirs(out_dir, exist_ok=True)
+for (name, level), (rating, index) in sorted(jobs.items()):
+    with tempfile.TemporaryDirectory() as tmp:
+        with open(os.path.join(tmp, "Tarmivo.career"), "w") as f:
+            f.write(f"[Career]\nVersion=1\nRating={rating}\nCareerTotal=0\nSalary={(rating - 5) * 6000}\n")
+        start = ["key enter", "char l", "tick"] + ["key down"] * index + ["key enter"]
+        length = 6001 if level in ("Trainee", "Graveyard") else 9001
+        for seed in range(1, 100):
+            log = run(start + ["log"], seed, tmp)[-1]
+            if any(" weather " in l for l in log):
+                continue
+            log = run(start + ["autopilot on", f"tick {length}", "log"], seed, tmp)[-1]
+            break
+        base = f"{name.replace(' ', '')}-{level.replace(' ', '')}"
+        path = os.path.join(out_dir, base + ".txt")
+        with open(path, "wb") as f:
+            f.write(("\r\n".join(log) + "\r\n").encode())
+        # What replaying the log gives: a hash every 100 ticks, then the statistics.
+        replay = ["hash"] + ["tick 100", "hash"] * (length // 100) + [f"tick {length % 100}", "state"]
+        p = subprocess.run([binary, "--headless", "--replay", path], input="\n".join(replay) + "\n", text=True,
+                           capture_output=True, cwd=tmp, check=True)
+        answers = [json.loads(l) for l in p.stdout.splitlines()]
+        hashes, state = answers[:-1], answers[-1]
+        with open(os.path.join(out_dir, base + ".golden"), "w") as f:
+            f.write(f"# {name} {level}: seed {seed}, replayed from {base}.txt\n")
+            for i, h in enumerate(hashes):
+                f.write(f"hash {i * 100} {h}\n")
+            for key, value in state["radar"]["stats"].items():
+                f.write(f"stat {key} {value}\n")
+        print(f"{base}: seed {seed}, {len(log)} lines, {len(hashes)} hashes")
