@@ -38,7 +38,7 @@ rss() { grep -E "^($2):" "/proc/$1/status" | awk '{printf "%s %s kB  ", $1, $2}'
 
 echo "== the game window (display $DISPLAY, audio ${AUDIO:-none}, load average $(cut -d' ' -f1-3 /proc/loadavg))"
 cd "$tmp"
-"$GAME" --seed 1 &
+"$GAME" --seed 1 2>"$tmp/game.err" &
 game=$!
 ( sleep 300; kill -KILL "$game" 2>/dev/null ) &
 watchdog=$!

@@ -13,7 +13,7 @@ set -u
 BIN=$1
 fail() { echo "FAIL: $*"; exit 1; }
 tmp=$(mktemp -d)
-trap 'kill -9 ${GAME_PID:-} 2>/dev/null; rm -rf "$tmp"' EXIT
+trap '[ -n "${GAME_PID:-}" ] && kill -9 "$GAME_PID" 2>/dev/null; rm -rf "$tmp"' EXIT
 # Replays go next to the program: a copy of it in a folder of its own. Nothing may
 # fall back into the real home folder either.
 cp "$BIN" "$tmp/tarmivo"
