@@ -3,8 +3,9 @@
 # figures. Used by ctest in the fuzz build (tools/fuzz-ci.sh) and by tools/fuzz-long.sh.
 #   tools/fuzz-run.sh BINARY BUDGET WORKDIR
 # BUDGET is a number of seconds, or a number of executions followed by x (1000000x).
-# The corpus grows in WORKDIR/NAME/corpus (the seeds in fuzz/corpus/ are only read);
-# a finding is written to WORKDIR/NAME/findings/ and fails the run.
+# The corpus grows in WORKDIR/NAME/corpus (the seeds in fuzz/corpus/, the demo log and
+# the tests' replay logs are only read); a finding is written to
+# WORKDIR/NAME/findings/ and fails the run.
 set -euo pipefail
 [ $# -eq 3 ] || { echo "usage: $0 BINARY SECONDS|EXECUTIONSx WORKDIR" >&2; exit 2; }
 bin=$1 budget=$2 work=$3
@@ -31,6 +32,11 @@ mkdir -p "$work/$name/corpus" "$work/$name/findings"
 work=$(cd "$work" && pwd)
 bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 cp -n "$root/fuzz/corpus/$short/"* "$work/$name/corpus/" 2>/dev/null || true
+# The replay reader also starts from the demo log and the logs the tests replay.
+if [ "$short" = replay ]; then
+  [ -f "$root/assets/demo.txt" ] && cp -n "$root/assets/demo.txt" "$work/$name/corpus/demo.txt"
+  for f in "$root"/tests/replays/*.txt; do [ -f "$f" ] && cp -n "$f" "$work/$name/corpus/test-$(basename "$f")"; done
+fi
 log="$work/$name/last-run.log"
 # The quarantine of freed memory is AddressSanitizer's, not the game's: kept small so
 # that the 256 MB limit measures what an input makes the game hold.
