@@ -7,7 +7,7 @@
 
 using TColor = std::uint32_t;
 
-// Right and bottom are exclusive, like a filled rectangle on the original canvas.
+// Right and bottom are exclusive: a rectangle from 0 to 630 fills 630 columns.
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
