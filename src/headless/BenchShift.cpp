@@ -7,9 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#if __has_include("autopilot/Autopilot.h")
 #include "autopilot/Autopilot.h"
-#endif
 #include "game/uGame.h"
 #include "objects/Airplane.h"
 #include "objects/Weather.h"
@@ -195,18 +193,12 @@ void MakeBusyScene(THeadlessGame& g) {
 
 // ---- whole shifts ----
 
-#if __has_include("autopilot/Autopilot.h")
 TShiftController ShiftController() {
   auto pilot = std::make_shared<TAutopilot>(TAutopilot::amShift);
   return [pilot](TGame& game) { pilot->AfterTick(game); };
 }
 
 const char* ShiftControllerName() { return "played by the autopilot"; }
-#else
-TShiftController ShiftController() { return nullptr; }
-
-const char* ShiftControllerName() { return "no controller"; }
-#endif
 
 TShiftRun RunShift(THeadlessGame& g, bool paint, const TShiftController& controller, std::int64_t maxEvents) {
   TShiftRun run;

@@ -65,8 +65,7 @@ void MakeBusyScene(THeadlessGame& g);
 // its paint.
 using TShiftController = std::function<void(TGame&)>;
 
-// What the measured shifts are played by: a fresh autopilot for every call, or
-// nobody (the traffic schedule alone) in a build without one.
+// What the measured shifts are played by: a fresh autopilot for every call.
 TShiftController ShiftController();
 const char* ShiftControllerName();
 

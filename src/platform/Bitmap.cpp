@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 TBitmap::TBitmap(int width, int height, TColor fill) { SetSize(width, height, fill); }
 
@@ -11,12 +12,28 @@ void TBitmap::SetSize(int width, int height, TColor fill) {
   pixels_.assign(size_t(width_) * height_, fill & 0xFFFFFF);
 }
 
+// The C library's wmemset stores a 32-bit value with the widest stores the processor
+// has; the loop the compiler makes of std::fill_n for a build without -march is many
+// times the instructions. Every menu paint fills its whole picture.
+static_assert(sizeof(wchar_t) == sizeof(TColor), "wmemset fills 32-bit pixels");
+
 void TBitmap::FillRect(const TRect& r, TColor c) {
   const int l = std::max(0, r.Left), t = std::max(0, r.Top);
   const int rt = std::min(width_, r.Right), b = std::min(height_, r.Bottom);
   if (l >= rt || t >= b) return;
   c &= 0xFFFFFF;
-  for (int y = t; y < b; ++y) std::fill_n(pixels_.data() + size_t(y) * width_ + l, rt - l, c);
+  TColor* p = pixels_.data() + size_t(t) * width_ + l;
+  const size_t w = size_t(rt - l);
+  if (w == size_t(width_)) {  // whole rows lie end to end
+    std::wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(c), w * size_t(b - t));
+    return;
+  }
+  for (int y = t; y < b; ++y, p += width_) {
+    if (w >= 16)
+      std::wmemset(reinterpret_cast<wchar_t*>(p), wchar_t(c), w);
+    else
+      std::fill_n(p, w, c);
+  }
 }
 
 void TBitmap::Draw(int x, int y, const TBitmap& src) {

@@ -234,11 +234,13 @@ TRoot* TRadar::FindObjectAt(TLocation at) const {
   return nullptr;
 }
 
+// The place first, the class only where the place matches: every movement step asks
+// several of these, and a cast of every object on the list was a fifth of a tick.
 template <class T>
 static T* FindAt(const std::vector<std::unique_ptr<TRoot>>& objects, TLocation at) {
   for (auto& o : objects)
-    if (auto* t = dynamic_cast<T*>(o.get()))
-      if (SameLocation(t->Location, at)) return t;
+    if (SameLocation(o->Location, at))
+      if (auto* t = dynamic_cast<T*>(o.get())) return t;
   return nullptr;
 }
 
