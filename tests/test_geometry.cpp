@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "radar/Clock.h"
 #include "radar/Errors.h"
 #include "radar/uAltitude.h"
@@ -91,6 +96,29 @@ TEST(Location, DistanceTruncates) {
   EXPECT_TRUE(SameLocation(MakeLocation(3, 4), TLocation{3, 4}));
   EXPECT_FALSE(SameLocation(MakeLocation(3, 4), TLocation{4, 3}));
   EXPECT_TRUE(SameLocation(TLocation{}, TLocation{-1, -1}));
+}
+
+// The integer root used for short distances must agree with the truncated long
+// double root everywhere: around every perfect square, at the edge of the integer
+// path and on a spread of vectors.
+TEST(Location, DistanceIntegerRootMatchesFloatingRoot) {
+  auto reference = [](std::int64_t dx, std::int64_t dy) {
+    return static_cast<std::int32_t>(std::trunc(std::sqrt(static_cast<long double>(dx * dx + dy * dy))));
+  };
+  std::vector<std::pair<std::int64_t, std::int64_t>> cases;
+  for (std::int64_t k : {1LL, 2LL, 59LL, 60LL, 61LL, 1000LL, 46340LL, 1048575LL})
+    for (std::int64_t d = -1; d <= 1; ++d) cases.push_back({k + d, 0}), cases.push_back({k, k + d});
+  for (std::int64_t e : {(1LL << 20) - 1, 1LL << 20, (1LL << 20) + 1})
+    cases.push_back({e, e}), cases.push_back({-e, 7}), cases.push_back({3, -e});
+  std::uint64_t s = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::int64_t dx = std::int64_t(s >> 40) % 3000000 - 1500000;
+    const std::int64_t dy = std::int64_t((s >> 16) & 0xFFFFFF) % 3000000 - 1500000;
+    cases.push_back({dx, dy});
+  }
+  for (const auto& [dx, dy] : cases)
+    ASSERT_EQ(Distance({0, 0}, {std::int32_t(dx), std::int32_t(dy)}), reference(dx, dy)) << dx << ", " << dy;
 }
 
 TEST(Clock, FormatsHoursMinutesSeconds) {

@@ -44,12 +44,16 @@ void TRadar::ProcessAlerts() {
   if (!CurrentAlert) {
     // Look for conflicts only when nothing waits: all of the moment in one pass.
     if (Alerts.empty()) {
-      for (int i = 1; i < MaxAirplanes; ++i)
-        for (int j = i + 1; j <= MaxAirplanes; ++j) {
-          TAirplane* a = slots_[size_t(i)].get();
-          TAirplane* b = slots_[size_t(j)].get();
-          if (a && b && InConflict(*a, *b)) AddConflict(a, b);
-        }
+      // Pairs in slot order, as alerts are listed; only the airborne can conflict.
+      TAirplane* airborne[MaxAirplanes];
+      int count = 0;
+      for (int n = 1; n <= MaxAirplanes; ++n) {
+        TAirplane* a = slots_[size_t(n)].get();
+        if (a && a->State == Airborne) airborne[count++] = a;
+      }
+      for (int i = 0; i + 1 < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+          if (InConflict(*airborne[i], *airborne[j])) AddConflict(airborne[i], airborne[j]);
     }
     // The first alert, unless a later one is not a conflict: crashes, wrong exits
     // and fuel warnings go before conflicts.
