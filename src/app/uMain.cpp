@@ -15,9 +15,15 @@ TForm1::TForm1(const unsigned long long* seed) {
   }
   // Only the title picture of the scheme in use is made: the scheme cannot change
   // while the program runs, and the other picture would be a megabyte never shown.
+  // The pictures never change once drawn, so a window made again in the same
+  // process (the script driver, the measuring tools) shares the ones already drawn.
   const bool atari = ColourSchemeName == "ATARI";
-  (atari ? image3_ : image1_) = std::make_unique<TBitmap>(MakeTitlePicture(atari));
-  image2_ = std::make_unique<TBitmap>(MakeBannerPicture());
+  static std::shared_ptr<const TBitmap> titles[2], banner;
+  auto& picture = titles[atari ? 1 : 0];
+  if (!picture) picture = std::make_shared<const TBitmap>(MakeTitlePicture(atari));
+  if (!banner) banner = std::make_shared<const TBitmap>(MakeBannerPicture());
+  (atari ? image3_ : image1_) = picture;
+  image2_ = banner;
   const TBitmap* title = atari ? image3_.get() : image1_.get();
   game_ = std::make_unique<TGame>(title, image2_.get());
   // The settings file was read before any window existed: say now what was wrong.

@@ -67,7 +67,7 @@ class TForm1 {
   template <class F>
   void Guarded(F&& f);
 
-  std::unique_ptr<TBitmap> image1_, image2_, image3_;
+  std::shared_ptr<const TBitmap> image1_, image2_, image3_;
   std::unique_ptr<TGame> game_;
   bool timerEnabled_ = false;
   bool activated_ = false;
