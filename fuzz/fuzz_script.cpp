@@ -16,11 +16,13 @@
 
 namespace {
 
-// Every tick is painted, as in the window, and a paint is most of a tick's cost. Six
-// seconds of game time are enough for the opening traffic to answer commands and
-// keep an input far below a second; long runs (the demo after a minute's idling,
-// whole shifts) are the replay fuzzer's and the end-to-end tests' ground.
+// Six seconds of game time are enough for the opening traffic to answer commands
+// and keep an input far below a second; long runs (the demo after a minute's
+// idling, whole shifts) are the replay fuzzer's and the end-to-end tests' ground.
 constexpr unsigned long long MaxTicks = 60;
+// A paint is most of an event's cost. Every fifth due repaint (and the first, at
+// start-up) still draws whatever screen an input stays on for a few events.
+constexpr unsigned PaintEvery = 5;
 
 std::string g_folder;
 
@@ -63,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   THeadlessOptions options;
   options.seed = 1;
   options.maxTicks = MaxTicks;
+  options.paintEvery = PaintEvery;
   RunHeadless(lines, out, err, options);
   // Saved replays and careers would pile up over a million runs.
   std::error_code ec;

@@ -40,7 +40,8 @@ bool ParseInt(const std::string& s, long long& out) {
 
 class TDriver {
  public:
-  TDriver(std::ostream& out, const THeadlessOptions& options) : out_(out), maxTicks_(options.maxTicks) {
+  TDriver(std::ostream& out, const THeadlessOptions& options)
+      : out_(out), maxTicks_(options.maxTicks), paintEvery_(options.paintEvery ? options.paintEvery : 1) {
     Platform::ResetTerminated();
     Platform::TakeAppMessages();
     Platform::SetMessageHandler([this](const std::string& text) {
@@ -185,7 +186,7 @@ class TDriver {
       form_->FormCloseQuery();
       return true;
     }
-    if (form_->Invalidated()) Paint();
+    if (form_->Invalidated() && ++events_ % paintEvery_ == 0) Paint();
     return false;
   }
 
@@ -197,6 +198,8 @@ class TDriver {
   std::ostream& out_;
   std::optional<unsigned long long> maxTicks_;
   unsigned long long ticksRun_ = 0;
+  unsigned paintEvery_ = 1;
+  unsigned long long events_ = 0;
   std::ostringstream err_;
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TAutopilot> autopilot_;

@@ -15,6 +15,9 @@ struct THeadlessOptions {
   // For fuzzing: the run ends as at the end of the script once this many ticks have
   // run, so that no input runs for long.
   std::optional<unsigned long long> maxTicks;
+  // For fuzzing: a due repaint happens only at every so many events (1: at every
+  // one, as in the window). Screenshots always paint.
+  unsigned paintEvery = 1;
 };
 
 // Runs the script to its end; returns the process exit status (0, or 2 for a bad
