@@ -10,11 +10,13 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-re
 add_link_options(-fsanitize=address,undefined)
 # The simulation runs thousands of ticks per input; tracing every comparison in it
 # would cost half the speed and tells the fuzzer little about the files it reads.
-# Its code keeps the coverage counters.
+# Its code keeps the coverage counters. The dynamic-type check on every member call
+# is a fifth of a whole-shift replay; the sanitizer test suite keeps it on for all
+# of this code, on the same kinds of logs.
 file(GLOB_RECURSE FUZZ_SIMULATION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/radar/*.cpp
      ${CMAKE_SOURCE_DIR}/src/objects/*.cpp ${CMAKE_SOURCE_DIR}/src/maps/*.cpp ${CMAKE_SOURCE_DIR}/src/sound/*.cpp
      ${CMAKE_SOURCE_DIR}/src/ui/uFont.cpp)
-set_source_files_properties(${FUZZ_SIMULATION_SOURCES} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
+set_source_files_properties(${FUZZ_SIMULATION_SOURCES} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp;-fno-sanitize=vptr")
 # The pixel loops of the bitmap fill and copy whole pictures several times a paint:
 # with a coverage counter and sanitizer checks on every pixel, painting alone would
 # take a millisecond a tick and leave the fuzzers a few inputs a second. The loops
