@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "autopilot/Autopilot.h"
 #include "game/uGame.h"
+#include "headless/BenchShift.h"
 #include "headless/ScriptDriver.h"
 #include "objects/Airplane.h"
 #include "objects/Airport.h"
@@ -88,6 +90,20 @@ struct TQuietShift {
   int BadExits() const { return Radar->BadDestExits + Radar->BadAltExits + Radar->BadFuelExits; }
   int Delay() const { return Radar->LateDepartureTicks + Radar->ReroutingTicks + Radar->LateArrivalTicks; }
 };
+
+// FNV-1a over the lines, each ended by a newline.
+std::uint64_t HashOfLines(const std::vector<std::string>& lines) {
+  std::uint64_t h = 1469598103934665603ULL;
+  auto add = [&](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  };
+  for (const std::string& line : lines) {
+    for (unsigned char c : line) add(c);
+    add('\n');
+  }
+  return h;
+}
 
 // The command lines of the shift log, without the spawn, weather and start lines.
 std::vector<std::string> LoggedCommands() {
@@ -271,4 +287,38 @@ TEST(Autopilot, DriverCommand) {
   EXPECT_NE(out.str().find(" select "), std::string::npos);
   EXPECT_NE(out.str().find(" issue\""), std::string::npos);
   EXPECT_NE(err.str().find("script:9: autopilot takes 'on', 'off' or 'career'"), std::string::npos);
+}
+
+// Its play is part of recorded figures and logs, so a change that makes it faster
+// or leaner must not make it play otherwise: the keys it gives in two busy Denver
+// shifts (mountains, traffic in conflict, the most searching of any map; the second
+// with the storm) are pinned to those it gave when they were recorded.
+TEST(Autopilot, PlaysRecordedShiftsKeyForKey) {
+  const struct {
+    unsigned long long Seed;
+    int Ticks;
+    bool Storm;
+    std::size_t Keys;
+    std::uint64_t Hash;
+    int Done, ConflictTicks;
+  } cases[] = {
+      {1, 6000, false, 448, 0x25fce9aada795680ULL, 13, 102},
+      {8, 3000, true, 189, 0xd4d01f84dcdb9017ULL, 3, 338},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Seed);
+    THeadlessGame g(c.Seed, false);
+    std::string why;
+    ASSERT_TRUE(StartJob(g.Game(), "Denver", "Prime Time", &why)) << why;
+    ASSERT_EQ(g.Game().GetRadar()->Storm != nullptr, c.Storm);
+    TAutopilot pilot;
+    const TShiftRun run = RunShift(g, false, [&](TGame& game) { pilot.AfterTick(game); }, c.Ticks);
+    ASSERT_EQ(run.Ticks, c.Ticks);
+    const TRadar& r = *g.Game().GetRadar();
+    EXPECT_EQ(pilot.KeyLog().size(), c.Keys);
+    EXPECT_EQ(HashOfLines(pilot.KeyLog()), c.Hash) << std::hex << HashOfLines(pilot.KeyLog());
+    EXPECT_EQ(r.Landings + r.HandOffs, c.Done);
+    EXPECT_EQ(r.ConflictTicks, c.ConflictTicks);
+    EXPECT_EQ(r.LateDepartureTicks + r.ReroutingTicks + r.LateArrivalTicks, 0);
+  }
 }

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <unordered_map>
 
 #include "autopilot/RoutePlanner.h"
 #include "game/uGame.h"
@@ -47,6 +46,71 @@ struct TFlight {
   std::int32_t TriedAt = -100000;
 };
 
+// A set of pairs of routes in one block of memory: open addressing over keys that
+// are never zero.
+class TPairSet {
+ public:
+  bool Contains(std::uint64_t key) const {
+    if (slots_.empty()) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+      if (slots_[i] == key) return true;
+      if (slots_[i] == 0) return false;
+    }
+  }
+  void Insert(std::uint64_t key) {
+    if (2 * (used_ + 1) > slots_.size())
+      Rebuild(std::max<std::size_t>(64, 2 * slots_.size()), [](std::uint64_t) { return true; });
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+      if (slots_[i] == key) return;
+      if (slots_[i] == 0) {
+        slots_[i] = key;
+        ++used_;
+        return;
+      }
+    }
+  }
+  std::size_t Size() const { return used_; }
+  void Clear() {
+    slots_ = {};
+    used_ = 0;
+  }
+  // Keeps the keys for which keep(key) holds, in a table sized to them.
+  template <class TKeep>
+  void KeepOnly(TKeep keep) {
+    std::size_t n = 0;
+    for (const std::uint64_t k : slots_) n += k != 0 && keep(k);
+    std::size_t size = 64;
+    while (size < 2 * n) size *= 2;
+    Rebuild(size, keep);
+  }
+
+ private:
+  static std::size_t Slot(std::uint64_t k, std::size_t mask) {
+    k ^= k >> 29;
+    k *= 0xbf58476d1ce4e5b9ULL;
+    k ^= k >> 32;
+    return std::size_t(k) & mask;
+  }
+  template <class TKeep>
+  void Rebuild(std::size_t size, TKeep keep) {
+    std::vector<std::uint64_t> old(size, 0);
+    old.swap(slots_);  // the new table is empty; the keys come over from the old
+    used_ = 0;
+    const std::size_t mask = size - 1;
+    for (const std::uint64_t k : old) {
+      if (k == 0 || !keep(k)) continue;
+      std::size_t i = Slot(k, mask);
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = k;
+      ++used_;
+    }
+  }
+  std::vector<std::uint64_t> slots_;
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 struct TAutopilot::TImpl {
@@ -76,20 +140,26 @@ struct TAutopilot::TImpl {
   long Version = 0;
   long ReviewedVersion = -1;
   // Pairs of routes found clear of each other from some tick on stay so: no need to
-  // look at them again.
-  mutable std::unordered_map<std::uint64_t, bool> ClearPairs;
+  // look at them again. Pairs whose routes have gone are let go now and then (were
+  // one of them to come back, the pair would be looked at again and found clear).
+  mutable TPairSet ClearPairs;
   int PairConflict(const TFlight& a, const TFlight& b, bool* near) const {
     const std::uint64_t key = a.TrackId < b.TrackId ? (std::uint64_t(a.TrackId) << 32) | std::uint64_t(b.TrackId)
                                                     : (std::uint64_t(b.TrackId) << 32) | std::uint64_t(a.TrackId);
-    if (ClearPairs.count(key)) return 0;
+    if (ClearPairs.Contains(key)) return 0;
     bool n = false;
     const int ticks = TracksInConflict(a.Track, b.Track, Now, &n, EndTick);
     if (near) *near = n;
-    if (ticks == 0 && !n) {
-      if (ClearPairs.size() > 200000) ClearPairs.clear();
-      ClearPairs[key] = true;
-    }
+    if (ticks == 0 && !n) ClearPairs.Insert(key);
     return ticks;
+  }
+  void ForgetGonePairs() {
+    if (ClearPairs.Size() < 1024) return;
+    std::vector<std::uint64_t> ids;
+    for (const TFlight& f : Flights)
+      if (f.Airplane && f.Planned) ids.push_back(std::uint64_t(f.TrackId));
+    auto inForce = [&](std::uint64_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    ClearPairs.KeepOnly([&](std::uint64_t key) { return inForce(key >> 32) && inForce(key & 0xffffffffULL); });
   }
 
   void Observe(TRadar& radar);
@@ -877,7 +947,7 @@ void TAutopilot::Play(TGame& game) {
   const std::int32_t now = radar->TicksPlayed;
   if (s.Radar != radar || now < s.LastTick || s.Map.Name != radar->MapName) {
     // A new shift: start afresh.
-    s.ClearPairs.clear();
+    s.ClearPairs.Clear();
     s.Radar = radar;
     s.Map.Build(*radar);
     for (auto& f : s.Flights) f = TFlight{};
@@ -920,6 +990,7 @@ void TAutopilot::Play(TGame& game) {
   if (Debug() && now == game.ShiftLength)
     std::fprintf(stderr, "expansions: new %ld bump %ld round %ld polish %ld\n", s.PhaseExpansions[0],
                  s.PhaseExpansions[1], s.PhaseExpansions[2], s.PhaseExpansions[3]);
+  s.ForgetGonePairs();
   s.Observe(*radar);
   s.CheckRoutes();
   s.PlanAll();

@@ -49,6 +49,9 @@ bool Interior(int x, int y) { return x > 0 && y > 0 && x < GridSize - 1 && y < G
 bool InGrid(int x, int y) { return x >= 0 && y >= 0 && x < GridSize && y < GridSize; }
 
 int FeetAfter(int feet, int target, int steps) {
+  // Whole hundreds (as heights always are) go straight to the answer.
+  if ((target - feet) % 100 == 0)
+    return feet < target ? std::min(feet + 100 * steps, target) : std::max(feet - 100 * steps, target);
   for (int k = 0; k < steps; ++k) feet = StepFeet(feet, target);
   return feet;
 }
@@ -59,12 +62,6 @@ struct TEdge {
   int Period = 20;
   TSample C[11];           // C[0] at the grid point, C[j] after step j
   std::int32_t W0 = 0, W1 = 0;  // ticks looked at
-
-  const TSample& At(std::int32_t tick) const {
-    if (tick < Step1) return C[0];
-    const std::int32_t j = (tick - Step1) / Period + 1;
-    return C[j > 10 ? 10 : j];
-  }
 };
 
 void MakeEdge(TEdge& e, int x, int y, int feet, THeading h, int targetFeet, std::int32_t step1, int period) {
@@ -95,8 +92,9 @@ bool InConflict(const TSample& a, const TSample& b, bool* near) {
 int EdgeConflictTicks(const TEdge& e, const TTrack& tr, bool& near) {
   if (tr.Until <= e.W0 || tr.From > e.W1 || tr.S.empty()) return 0;
   const std::int32_t first = std::max(e.W0, tr.From);
-  TSample o;
-  if (!tr.At(first, o)) return 0;
+  if (first >= tr.Until) return 0;
+  std::size_t i = tr.IndexAt(first);
+  const TSample& o = tr.S[i];
   // Too far apart to meet within the cell: nothing to look at closely.
   const int steps = (e.W1 - first) / tr.Period + 1;
   const int mx = steps * StepX, my = steps * StepY, mf = steps * 100;
@@ -107,42 +105,40 @@ int EdgeConflictTicks(const TEdge& e, const TTrack& tr, bool& near) {
   if (cminy - (o.Y + my) >= 60 || (o.Y - my) - cmaxy >= 60) return 0;
   if (cminf - (o.Feet + mf) >= 1000 || (o.Feet - mf) - cmaxf >= 1000) return 0;
 
-  // The picture changes only when one of them moves (or appears or goes): the step
-  // ticks of both, each already in order, merged.
-  std::int32_t a[16] = {}, b[80] = {}, ev[100] = {};
-  int na = 0, nb = 0;
-  a[na++] = e.W0;
-  for (int j = 1; j <= 10; ++j) {
-    const std::int32_t t = e.Step1 + (j - 1) * e.Period;
-    if (t > e.W0 && t <= e.W1) a[na++] = t;
-  }
-  if (tr.From > e.W0 && tr.From <= e.W1) b[nb++] = tr.From;
-  std::size_t i = tr.FirstStep >= e.W0 ? 1 : std::size_t((e.W0 - tr.FirstStep + tr.Period - 1) / tr.Period) + 1;
-  for (; i < tr.S.size() && nb < 76; ++i) {
-    const std::int32_t t = tr.StepTick(i);
-    if (t > e.W1) break;
-    if (t > e.W0 && (nb == 0 || t > b[nb - 1])) b[nb++] = t;
-  }
-  if (tr.Until > e.W0 && tr.Until <= e.W1 && (nb == 0 || tr.Until > b[nb - 1])) b[nb++] = tr.Until;
-  int n = 0;
-  {
-    int x = 0, y = 0;
-    while (x < na || y < nb) {
-      std::int32_t t;
-      if (y >= nb || (x < na && a[x] <= b[y])) {
-        t = a[x++];
-      } else {
-        t = b[y++];
-      }
-      if (n == 0 || t != ev[n - 1]) ev[n++] = t;
+  // The picture changes only when one of them moves (or the track goes): walk the
+  // spans between those ticks, both positions held, each span looked at once.
+  const std::int32_t end = std::min(e.W1, tr.Until - 1);
+  const std::size_t last = tr.S.size() - 1;
+  int j;
+  std::int32_t nextE;
+  if (first < e.Step1) {
+    j = 0;
+    nextE = e.Step1;
+  } else {
+    j = (first - e.Step1) / e.Period + 1;
+    if (j >= 10) {
+      j = 10;
+      nextE = Never;
+    } else {
+      nextE = e.Step1 + j * e.Period;
     }
   }
+  std::int32_t nextT = i < last ? tr.FirstStep + std::int32_t(i) * tr.Period : Never;
   int ticks = 0;
-  for (int k = 0; k < n; ++k) {
-    const std::int32_t t = ev[k];
-    const std::int32_t next = k + 1 < n ? ev[k + 1] : e.W1 + 1;
-    if (!tr.At(t, o)) continue;
-    if (InConflict(e.At(t), o, &near)) ticks += next - t;
+  std::int32_t t = first;
+  for (;;) {
+    const std::int32_t next = std::min(std::min(nextE, nextT), end + 1);
+    if (InConflict(e.C[j], tr.S[i], &near)) ticks += next - t;
+    if (next > end) break;
+    t = next;
+    if (t == nextE) {
+      ++j;
+      nextE = j < 10 ? nextE + e.Period : Never;
+    }
+    if (t == nextT) {
+      ++i;
+      nextT = i < last ? nextT + tr.Period : Never;
+    }
   }
   return ticks;
 }
@@ -341,76 +337,111 @@ namespace {
 
 enum TNodeKind : std::uint8_t { nkAir, nkGround, nkGoal };
 
-// The best cost found so far for each state of a search: open addressing, cleared by
-// bumping a generation number instead of wiping the table.
-class TBestTable {
- public:
-  TBestTable() : slots_(std::size_t(1) << Bits) {}
-  void Clear() {
-    if (++generation_ == 0) {
-      for (auto& s : slots_) s.Generation = 0;
-      generation_ = 1;
-    }
-    used_ = 0;
-  }
-  // The stored cost, or a huge one.
-  float Get(std::uint64_t key) const {
-    for (std::size_t i = Hash(key);; i = (i + 1) & Mask) {
-      const TSlot& s = slots_[i];
-      if (s.Generation != generation_) return 1e30f;
-      if (s.Key == key) return s.Value;
-    }
-  }
-  // False when the table is too full to take more.
-  bool Set(std::uint64_t key, float value) {
-    for (std::size_t i = Hash(key);; i = (i + 1) & Mask) {
-      TSlot& s = slots_[i];
-      if (s.Generation != generation_) {
-        if (used_ * 4 >= slots_.size() * 3) return false;
-        s = TSlot{key, value, generation_};
-        ++used_;
-        return true;
-      }
-      if (s.Key == key) {
-        s.Value = value;
-        return true;
-      }
-    }
-  }
-
- private:
-  static constexpr int Bits = 18;
-  static constexpr std::size_t Mask = (std::size_t(1) << Bits) - 1;
-  struct TSlot {
-    std::uint64_t Key = 0;
-    float Value = 0;
-    std::uint32_t Generation = 0;
-  };
-  static std::size_t Hash(std::uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    return std::size_t(k) & Mask;
-  }
-  std::vector<TSlot> slots_;
-  std::uint32_t generation_ = 0;
-  std::size_t used_ = 0;
-};
-
-TBestTable& BestTable() {
-  static TBestTable table;
-  return table;
-}
-
+// A state of the search and how it was reached. Kept small: a long search holds tens
+// of thousands. Its estimate of the whole route's cost lives on the open list.
 struct TNode {
+  TNode() : HIn(0), Level(0), Kind(nkAir), HOutGoal(0), Escape(false) {}
   std::int32_t Tick = 0;
   std::int32_t Added = 0;   // delay ticks added since the start
   std::int32_t Parent = -1;
-  float G = 0, F = 0, Conflict = 0;
+  float G = 0, Conflict = 0;
   std::int16_t Feet = 0, Cells = 0;
   std::int8_t X = 0, Y = 0;
-  std::uint8_t HIn = 0, Level = 0, Kind = nkAir, HOutGoal = 0;
-  bool Escape = false;  // the goal of an escape: far enough, but not there
+  std::uint8_t HIn : 3, Level : 3, Kind : 2;
+  std::uint8_t HOutGoal : 3;
+  bool Escape : 1;  // the goal of an escape: far enough, but not there
+};
+
+std::uint64_t KeyOf(const TNode& n);
+
+// The nodes of one search, in blocks that never move: the store grows by a block at a
+// time, with no copy of what it holds and no room reserved beyond the last block.
+class TNodeStore {
+ public:
+  TNode& operator[](std::size_t i) { return blocks_[i >> Shift][i & Mask]; }
+  const TNode& operator[](std::size_t i) const { return blocks_[i >> Shift][i & Mask]; }
+  std::size_t size() const { return size_; }
+  void push_back(const TNode& n) {
+    if ((size_ >> Shift) == blocks_.size()) blocks_.emplace_back(new TNode[std::size_t(1) << Shift]);
+    (*this)[size_++] = n;
+  }
+  void pop_back() { --size_; }
+
+ private:
+  static constexpr int Shift = 10;
+  static constexpr std::size_t Mask = (std::size_t(1) << Shift) - 1;
+  std::vector<std::unique_ptr<TNode[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// For each state of a search, the node last put on the open list in it: its cost is
+// the best found so far. Open addressing over node numbers, each beside the top half
+// of its key's hash so that a probe seldom has to look at a node that is not the one
+// sought; the table grows with the search and goes with it.
+class TBestTable {
+ public:
+  explicit TBestTable(const TNodeStore& nodes) : nodes_(nodes), slots_(std::size_t(1) << MinBits) {}
+  // Where a state is kept, or would be.
+  std::size_t Find(std::uint64_t key) const {
+    const std::size_t h = Mix(key), mask = slots_.size() - 1;
+    const std::uint32_t tag = Tag(h);
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+      const TSlot& s = slots_[i];
+      if (s.Node == Empty) return i;
+      if (s.Tag == tag && KeyOf(nodes_[std::size_t(s.Node)]) == key) return i;
+    }
+  }
+  // The best cost of the state found there, or a huge one.
+  float Cost(std::size_t slot) const {
+    const std::int32_t n = slots_[slot].Node;
+    return n == Empty ? 1e30f : nodes_[std::size_t(n)].G;
+  }
+  // Makes a node the best of the state found at a slot. False when the table holds
+  // as many states as a search may have, and this one is new.
+  bool Put(std::size_t slot, std::uint64_t key, std::int32_t node) {
+    if (slots_[slot].Node == Empty) {
+      if (used_ >= MaxStates) return false;
+      if (4 * (used_ + 1) > 3 * slots_.size()) {
+        Grow();
+        slot = Find(key);
+      }
+      ++used_;
+    }
+    slots_[slot] = TSlot{node, Tag(Mix(key))};
+    return true;
+  }
+
+ private:
+  static constexpr std::int32_t Empty = -1;
+  static constexpr int MinBits = 10;
+  // No search keeps more states than this.
+  static constexpr std::size_t MaxStates = 196608;
+  struct TSlot {
+    std::int32_t Node = Empty;
+    std::uint32_t Tag = 0;
+  };
+  static std::uint64_t Mix(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return k;
+  }
+  // The hash's top half; the slot comes from its bottom bits.
+  static std::uint32_t Tag(std::uint64_t h) { return std::uint32_t(h >> 32); }
+  void Grow() {
+    std::vector<TSlot> old(slots_.size() * 2);
+    old.swap(slots_);  // the doubled table is empty; the states come over from the old
+    const std::size_t mask = slots_.size() - 1;
+    for (const TSlot& s : old) {
+      if (s.Node == Empty) continue;
+      std::size_t i = Mix(KeyOf(nodes_[std::size_t(s.Node)])) & mask;
+      while (slots_[i].Node != Empty) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+  const TNodeStore& nodes_;
+  std::vector<TSlot> slots_;
+  std::size_t used_ = 0;
 };
 
 std::uint64_t KeyOf(const TNode& n) {
@@ -559,15 +590,19 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
     return total;
   };
 
-  std::vector<TNode> nodes;
-  nodes.reserve(4096);
-  TBestTable& best = BestTable();
-  best.Clear();
-  auto worse = [&](int a, int b) {
-    if (nodes[size_t(a)].F != nodes[size_t(b)].F) return nodes[size_t(a)].F > nodes[size_t(b)].F;
-    return nodes[size_t(a)].G < nodes[size_t(b)].G;
+  TNodeStore nodes;
+  TBestTable best(nodes);
+  // The open list holds each node's estimate and cost beside its number: the
+  // comparisons need nothing else.
+  struct TOpen {
+    float F, G;
+    int Node;
   };
-  std::priority_queue<int, std::vector<int>, decltype(worse)> open(worse);
+  auto worse = [](const TOpen& a, const TOpen& b) {
+    if (a.F != b.F) return a.F > b.F;
+    return a.G < b.G;
+  };
+  std::priority_queue<TOpen, std::vector<TOpen>, decltype(worse)> open(worse);
 
   TNode root;
   root.Tick = start.Tick;
@@ -576,32 +611,71 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
   root.Y = std::int8_t(start.Y);
   root.HIn = start.HIn;
   root.Kind = start.Kind == skGround ? nkGround : nkAir;
-  root.F = airCost(start.Tick, start.Tick + (startDist + 1) * cell);
   nodes.push_back(root);
-  best.Set(KeyOf(root), 0);
-  open.push(0);
+  best.Put(best.Find(KeyOf(root)), KeyOf(root), 0);
+  open.push(TOpen{airCost(start.Tick, start.Tick + (startDist + 1) * cell), root.G, 0});
 
-  std::vector<const TTrack*> nearby;
+  // The box an aircraft keeps to while airborne in a span of ticks (the samples in
+  // force then), for each span in which cells of this search are flown: states
+  // reached at the same tick share one, so each is worked out once.
+  struct TNearby {
+    const TTrack* Track;
+    std::int16_t MinX, MaxX, MinY, MaxY, MinF, MaxF;
+  };
+  std::vector<TNearby> boxes;
+  std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> spans;
+  auto boxesIn = [&](std::int32_t w0, std::int32_t w1) {
+    const std::uint64_t span = (std::uint64_t(std::uint32_t(w0)) << 32) | std::uint32_t(w1);
+    const auto found = spans.find(span);
+    if (found != spans.end()) return found->second;
+    // A long search meets many spans: forget the old ones now and then.
+    if (boxes.size() > 1024) {
+      boxes.clear();
+      spans.clear();
+    }
+    const std::uint32_t begin = std::uint32_t(boxes.size());
+    for (const TTrack* t : others) {
+      const std::int32_t from = std::max(w0, t->From), to = std::min(w1, t->Until - 1);
+      if (to < from || t->S.empty()) continue;
+      const std::size_t k0 = t->IndexAt(from), k1 = t->IndexAt(to);
+      const TSample& o = t->S[k0];
+      TNearby box{t, o.X, o.X, o.Y, o.Y, o.Feet, o.Feet};
+      for (std::size_t k = k0 + 1; k <= k1; ++k) {
+        const TSample& p = t->S[k];
+        box.MinX = std::min(box.MinX, p.X);
+        box.MaxX = std::max(box.MaxX, p.X);
+        box.MinY = std::min(box.MinY, p.Y);
+        box.MaxY = std::max(box.MaxY, p.Y);
+        box.MinF = std::min(box.MinF, p.Feet);
+        box.MaxF = std::max(box.MaxF, p.Feet);
+      }
+      boxes.push_back(box);
+    }
+    return spans[span] = {begin, std::uint32_t(boxes.size())};
+  };
+  // The aircraft that could come near in the next cell from a state.
+  std::vector<TNearby> nearby;
   nearby.reserve(others.size());
   int goalIndex = -1;
   int bestPartial = -1;
   float bestPartialH = 1e30f;
   long expansions = 0;
   while (!open.empty()) {
-    const int i = open.top();
+    const int i = open.top().Node;
+    const float nF = open.top().F;
     open.pop();
     const TNode n = nodes[size_t(i)];
     if (n.Kind == nkGoal) {
       goalIndex = i;
       break;
     }
-    if (best.Get(KeyOf(n)) < n.G - 1e-4f) continue;
+    if (best.Cost(best.Find(KeyOf(n))) < n.G - 1e-4f) continue;
     if (++expansions > MaxExpansions) break;
     if (n.Kind == nkAir && n.Cells >= 3 && n.Conflict < NearCollisionCost) {
       // Without a way to the goal, the longest way found that keeps clear of trouble,
       // up to ten cells, is the next best thing; then the one that gets nearest.
       const int depth = std::min<int>(n.Cells, 10);
-      const float h = n.F - n.G;
+      const float h = nF - n.G;
       const int bestDepth = bestPartial >= 0 ? std::min<int>(nodes[size_t(bestPartial)].Cells, 10) : -1;
       if (depth > bestDepth || (depth == bestDepth && h < bestPartialH)) {
         bestPartialH = h;
@@ -609,12 +683,17 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
       }
     }
 
-    auto push = [&](TNode& c) {
-      const std::uint64_t key = KeyOf(c);
-      if (best.Get(key) <= c.G + 1e-4f) return;
-      if (!best.Set(key, c.G)) return;
+    // Onto the open list, unless its state has been reached as cheaply before. The
+    // state's slot in the table comes with it.
+    auto push = [&](const TNode& c, float f, std::uint64_t key, std::size_t slot) {
+      if (best.Cost(slot) <= c.G + 1e-4f) return;
+      const int index = int(nodes.size());
       nodes.push_back(c);
-      open.push(int(nodes.size()) - 1);
+      if (!best.Put(slot, key, index)) {
+        nodes.pop_back();
+        return;
+      }
+      open.push(TOpen{f, c.G, index});
     };
 
     const bool isRoot = i == 0;
@@ -628,8 +707,8 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
         c.Tick = n.Tick + wait;
         c.Added = n.Added + accrual(n.Tick, c.Tick);
         c.G = n.G + GroundTickCost / AirTickCost * airCost(n.Tick, c.Tick) + counted(c.Added) - counted(n.Added);
-        c.F = c.G + (n.F - n.G);
-        push(c);
+        const std::uint64_t key = KeyOf(c);
+        push(c, c.G + (nF - n.G), key, best.Find(key));
       }
     }
 
@@ -663,23 +742,30 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
     }
     const std::int32_t firstDelay = (isRoot || n.Kind == nkGround) ? start.FirstStepDelay : period;
     const bool includeStart = (isRoot && start.Kind == skOnGrid) || n.Kind == nkGround;
-    // The aircraft that could come near in the coming cell, whichever way it goes.
+    // The aircraft that could come near in the coming cell, whichever way it goes
+    // (a cell goes 30 units across, 20 down and 1000 feet up or down at the most).
     nearby.clear();
     {
-      const std::int32_t w0 = n.Tick, w1 = n.Tick + firstDelay + 9 * period;
+      const std::pair<std::uint32_t, std::uint32_t> span = boxesIn(n.Tick, n.Tick + firstDelay + 9 * period);
       const int px = n.X * CellW, py = n.Y * CellH;
-      for (const TTrack* t : others) {
-        if (t->Until <= w0 || t->From > w1 || t->S.empty()) continue;
-        TSample o;
-        if (!t->At(std::max(w0, t->From), o)) continue;
-        const int steps = (w1 - std::max(w0, t->From)) / t->Period + 1;
-        if (std::abs(o.X - px) >= 60 + CellW + steps * StepX) continue;
-        if (std::abs(o.Y - py) >= 60 + CellH + steps * StepY) continue;
-        if (std::abs(o.Feet - n.Feet) >= 2000 + steps * 100) continue;
-        nearby.push_back(t);
+      for (std::uint32_t k = span.first; k < span.second; ++k) {
+        const TNearby& box = boxes[k];
+        if (box.MinX - (px + CellW) >= 60 || (px - CellW) - box.MaxX >= 60) continue;
+        if (box.MinY - (py + CellH) >= 60 || (py - CellH) - box.MaxY >= 60) continue;
+        if (box.MinF - (n.Feet + 1000) >= 1000 || (n.Feet - 1000) - box.MaxF >= 1000) continue;
+        nearby.push_back(box);
       }
     }
     const int gpp = start.GridPointsPassed + n.Cells;
+    // Every cell from here starts and ends at the same ticks.
+    const std::int32_t step1 = n.Tick + firstDelay;
+    const std::int32_t arrive = step1 + 9 * period;
+    const float cellCost = airCost(n.Tick, arrive);
+    const std::int32_t added = n.Added + (gpp > start.RouteLength ? accrual(n.Tick, arrive) : 0);
+    const float addedCost = counted(added) - counted(n.Added);
+    // A level change that does not come out even could end a step of height beyond
+    // its target (heights are whole hundreds, so it never does).
+    const int uneven = n.Feet % 100 != 0 ? 100 : 0;
     for (int a = 0; a < nh; ++a) {
       const THeading h = headings[a];
       const THeadingStep d = HeadingStep(h);
@@ -702,17 +788,47 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
         if (feet == 0 && !isGoal) continue;
         if (map_.Mountain(nx, ny) && feet < 4000) continue;
         if (!isGoal && goal.DistAt(nx, ny, h) == 255) continue;
-        const std::int32_t step1 = n.Tick + firstDelay;
-        const std::int32_t arrive = step1 + 9 * period;
         if (arrive > horizon) continue;
 
+        TNode c;
+        c.Parent = i;
+        c.Tick = arrive;
+        c.Feet = std::int16_t(feet);
+        c.Cells = std::int16_t(n.Cells + 1);
+        c.X = std::int8_t(nx);
+        c.Y = std::int8_t(ny);
+        c.HIn = h;
+        c.Level = std::uint8_t(level);
+        c.Kind = isGoal ? nkGoal : nkAir;
+        // Far enough, for an escape: there it ends.
+        const bool escaped = !isGoal && EscapeDepth > 0 && c.Cells >= EscapeDepth;
+        if (escaped) {
+          c.Kind = nkGoal;
+          c.Escape = true;
+        }
+        c.Added = added;
+        // What it costs at the least, before conflicts and the rest, which only add:
+        // when the state has been reached as cheaply already, nothing more about this
+        // cell matters.
+        const float least = n.G + cellCost + addedCost;
+        const std::uint64_t key = KeyOf(c);
+        const std::size_t slot = best.Find(key);
+        if (best.Cost(slot) <= least + 1e-4f) continue;
+
+        // The cell's every step is worked out only when something comes near enough
+        // to need them.
         TEdge e;
-        MakeEdge(e, n.X, n.Y, n.Feet, h, target, step1, period);
+        bool made = false;
+        auto make = [&] {
+          if (!made) MakeEdge(e, n.X, n.Y, n.Feet, h, target, step1, period);
+          made = true;
+        };
         e.W0 = includeStart ? n.Tick : n.Tick + 1;
         e.W1 = std::min(isGoal ? arrive - 1 : arrive, EndTick);
         float conflict = 0;
         float stormShaping = 0;
         if (storm_.Present()) {
+          make();
           int struck = 0;
           int close = 0;
           for (int j = 1; j <= (isGoal ? 9 : 10); ++j) {
@@ -727,26 +843,24 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
           stormShaping = (EscapeDepth > 0 ? 2.0f : 0.2f) * float(close - struck);
         }
         bool nearCollision = false;
+        // The cell keeps to the box of its two ends (give or take a step of height).
+        const int x0 = n.X * CellW, x10 = x0 + 10 * StepX * d.dx, y0 = n.Y * CellH, y10 = y0 + 10 * StepY * d.dy;
+        const int cminx = std::min(x0, x10), cmaxx = std::max(x0, x10);
+        const int cminy = std::min(y0, y10), cmaxy = std::max(y0, y10);
+        const int cminf = std::min<int>(n.Feet, feet) - uneven, cmaxf = std::max<int>(n.Feet, feet) + uneven;
         if (e.W0 <= e.W1)
-          for (const TTrack* t : nearby) {
+          for (const TNearby& t : nearby) {
+            if (t.MinX - cmaxx >= 60 || cminx - t.MaxX >= 60 || t.MinY - cmaxy >= 60 || cminy - t.MaxY >= 60 ||
+                t.MinF - cmaxf >= 1000 || cminf - t.MaxF >= 1000)
+              continue;
+            make();
             bool near = false;
-            const int ticks = EdgeConflictTicks(e, *t, near);
+            const int ticks = EdgeConflictTicks(e, *t.Track, near);
             if (ticks > 0) conflict += ConflictWeight * (ConflictBase + ConflictPerTick * float(ticks));
             nearCollision = nearCollision || near;
           }
         // Never within a whisker of another aircraft: that is where collisions are.
         if (nearCollision) continue;
-        TNode c;
-        c.Parent = i;
-        c.Tick = arrive;
-        c.Feet = std::int16_t(feet);
-        c.Cells = std::int16_t(n.Cells + 1);
-        c.X = std::int8_t(nx);
-        c.Y = std::int8_t(ny);
-        c.HIn = h;
-        c.Level = std::uint8_t(level);
-        c.Kind = isGoal ? nkGoal : nkAir;
-        c.Added = n.Added + (gpp > start.RouteLength ? accrual(n.Tick, arrive) : 0);
         float shaping = stormShaping;
         if (target != n.Feet && n.Kind != nkGround) shaping += LevelChangeCost;
         if (h != n.HIn) shaping += TurnCost;
@@ -758,26 +872,23 @@ bool TPlanner::Search(const TStart& start, const TGoalInfo& goal, const std::vec
             shaping += LowNearAirportCost * float(d - feet / 1000) * float(period) / 20.0f;
         }
         c.Conflict = n.Conflict + conflict;
-        c.G = n.G + airCost(n.Tick, arrive) + (counted(c.Added) - counted(n.Added)) + conflict + shaping;
+        c.G = least + conflict + shaping;
+        float f;  // the estimate of the whole route's cost through it
         if (isGoal) {
           c.HOutGoal = h;
           if (!goal.Landing && !goal.City->IsOutbound(h))
             c.HOutGoal = goal.City->IsOutbound(TurnLeft(h)) ? TurnLeft(h) : TurnRight(h);
-          c.F = c.G;
+          f = c.G;
+        } else if (escaped) {
+          f = c.G;
         } else if (EscapeDepth > 0) {
-          if (c.Cells >= EscapeDepth) {
-            c.Kind = nkGoal;
-            c.Escape = true;
-            c.F = c.G;
-          } else {
-            c.F = c.G + airCost(arrive, arrive + (EscapeDepth - c.Cells) * cell);
-          }
+          f = c.G + airCost(arrive, arrive + (EscapeDepth - c.Cells) * cell);
         } else {
           const float h2 = estimate(nx, ny, h, feet, arrive, gpp + 1, c.Added);
           if (h2 < 0) continue;
-          c.F = c.G + HeuristicWeight * h2;
+          f = c.G + HeuristicWeight * h2;
         }
-        push(c);
+        push(c, f, key, slot);
       }
     }
   }
