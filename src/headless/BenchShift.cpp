@@ -110,16 +110,17 @@ bool StartJob(TGame& game, const std::string& map, const std::string& level, std
   if (m.empty() || l.empty()) return fail("a job needs a map and a level");
   if (game.State() == gsTitle) game.SetState(gsMainMenu);
   if (game.State() != gsMainMenu) return fail("a job starts from the main menu");
-  TCanvas scratch(TForm1::ClientWidth, TForm1::ClientHeight);
+  auto scratch = std::make_unique<TCanvas>(TForm1::ClientWidth, TForm1::ClientHeight);
   // Each grade offers its own jobs; the lowest grade that offers this one takes it.
   for (std::int32_t grade = 7; grade <= 13; ++grade) {
     game.KeyPress('1');
     game.Rating = grade;
-    game.Paint(10, 10, scratch);  // the offers are made as their screen is drawn
+    game.Paint(10, 10, *scratch);  // the offers are made as their screen is drawn
     for (size_t i = 0; i < game.MenuLines.size(); ++i) {
       const std::string line = Normalised(game.MenuLines[i]);
       if (line.compare(0, m.size(), m) == 0 && EndsWith(line, l)) {
         game.MenuCursor = int(i);
+        scratch.reset();  // gone before the shift builds its pictures: a megabyte and a half off the peak
         game.Confirm();
         if (game.State() != gsShift) return fail("the shift did not start");
         return true;
