@@ -7,7 +7,7 @@
 
 #include "BenchSupport.h"
 #include "platform/AudioPlayer.h"
-#include "platform/headless/HeadlessAudio.h"
+#include "platform/silent/SilentAudio.h"
 #include "sound/uData.h"
 
 namespace {
@@ -30,7 +30,7 @@ void BM_PhraseWords(benchmark::State& state) {
 BENCHMARK(BM_PhraseWords)->Arg(1)->Arg(0)->ArgName("report")->Unit(benchmark::kMicrosecond);
 
 void BM_SpeakVoice(benchmark::State& state) {
-  InstallHeadlessAudio();
+  InstallSilentAudio();
   TSnd snd;
   for (auto _ : state) {
     snd.SpeakVoice(kAsk, kReport);

@@ -4,7 +4,7 @@
 
 #include "BenchSupport.h"
 #include "game/uGame.h"
-#include "headless/BenchShift.h"
+#include "testkit/BusyScene.h"
 #include "radar/Radar.h"
 
 namespace {

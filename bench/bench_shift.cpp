@@ -1,14 +1,14 @@
 // (c) a whole Prime Time shift (15 minutes of game time, 9000 ticks) run headless,
 // with the window's paint after every tick and without any paint, on every map
-// that offers one, played by the autopilot (pilot:1) -- the same run as `tarmivo
-// --headless --bench-shift MAP LEVEL` -- and, for New York, by nobody (pilot:0):
+// that offers one, played by the autopilot (pilot:1) -- the same run as
+// `tarmivo-bench MAP LEVEL` -- and, for New York, by nobody (pilot:0):
 // the traffic schedule alone, a figure that does not move with the autopilot.
 #include <stdexcept>
 #include <string>
 
 #include "BenchSupport.h"
 #include "game/uGame.h"
-#include "headless/BenchShift.h"
+#include "testkit/HeadlessGame.h"
 
 namespace {
 

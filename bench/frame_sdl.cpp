@@ -12,7 +12,7 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "headless/BenchShift.h"
+#include "testkit/BusyScene.h"
 
 namespace {
 

@@ -86,4 +86,4 @@ fi
 
 echo
 echo "== headless: a whole New York Prime Time shift"
-/usr/bin/time -f "maximum resident size %M kB, %e s" "$GAME" --headless --bench-shift "New York" "Prime Time"
+/usr/bin/time -f "maximum resident size %M kB, %e s" "$BUILD/tarmivo-bench" "New York" "Prime Time"

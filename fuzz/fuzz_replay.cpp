@@ -1,5 +1,5 @@
 // The replay log reader. The input is a replay file as a player might pick it from
-// disk: the game loads it through the main menu's R, builds the map its start line
+// disk: a session loads it through the main menu's R, builds the map its start line
 // names (any of the six) and replays it to its end, painting as it goes, as the
 // window would. A message box may appear at most once per damaged file.
 #include <unistd.h>
@@ -7,18 +7,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/Session.h"
 #include "game/uGame.h"
 #include "platform/Bitmap.h"
 #include "platform/Platform.h"
-#include "platform/headless/HeadlessAudio.h"
-#include "replay/uReplay.h"
-#include "sound/uData.h"
+#include "platform/silent/SilentAudio.h"
 
 namespace {
 
@@ -38,15 +36,7 @@ void RemoveFolder() {
   std::filesystem::remove_all(g_folder, ec);
 }
 
-// What the window does with a handler that throws: show the message, play on.
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Platform::ShowMessage(e.what());
-  }
-}
+TSession* g_session = nullptr;
 
 }  // namespace
 
@@ -64,9 +54,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Platform::SetProgramFolder(g_folder);
   Platform::SetMessageHandler([](const std::string&) { ++g_messages; });
   Platform::SetFileDialogHandler([](const std::string&) -> std::optional<std::string> { return g_file; });
-  InstallHeadlessAudio();
-  Snd = std::make_unique<TSnd>();
-  LogForm();
+  InstallSilentAudio();
+  // One session for the whole run, as a player loads one file after another; every
+  // file gets a radar of its own.
+  TSessionOptions options;
+  options.Seed = 1;
+  g_session = new TSession(options);
+  g_session->Activate();
   return 0;
 }
 
@@ -76,22 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
 
-  // One game for the whole run, as a player loads one file after another; every file
-  // gets a radar of its own. Each input starts and ends in the main menu.
-  static TGame game(nullptr, nullptr);
-  static TCanvas canvas;
-  canvas.SetSize(650, 560);
+  // Each input starts and ends in the main menu.
+  TSession& session = *g_session;
+  TGame& game = session.Game();
+  static TCanvas canvas(TSession::ClientWidth, TSession::ClientHeight);
   g_messages = 0;
-  if (game.State() == gsTitle) Guarded([&] { game.Confirm(); });
+  if (game.State() == gsTitle) session.Key(VK_RETURN);
   if (game.State() != gsMainMenu) std::abort();
-  Guarded([&] { game.KeyPress('R'); });
+  session.Char('R', false);
   for (int tick = 0; tick < MaxTicks && game.State() == gsDiskReplay; ++tick) {
-    PumpAudioEvents();
-    Guarded([&] { game.Tick(); });
-    if (tick % PaintEvery == 0) Guarded([&] { game.Paint(10, 10, canvas); });
+    session.TimerEvent();
+    if (tick % PaintEvery == 0) session.Paint(canvas);
   }
-  Guarded([&] { game.Paint(10, 10, canvas); });
-  if (game.State() == gsDiskReplay) Guarded([&] { game.Cancel(); });  // Escape
+  session.Paint(canvas);
+  if (game.State() == gsDiskReplay) session.Key(VK_ESCAPE);
   TakeStartedSounds();
   // A file is explained once: a message every tick would be a fault of its own.
   if (g_messages > 1) {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "headless/ScriptDriver.h"
+#include "frontend/headless/ScriptDriver.h"
 #include "platform/Platform.h"
 #include "ui/uConst.h"
 

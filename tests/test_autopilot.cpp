@@ -8,8 +8,8 @@
 
 #include "autopilot/Autopilot.h"
 #include "game/uGame.h"
-#include "headless/BenchShift.h"
-#include "headless/ScriptDriver.h"
+#include "testkit/HeadlessGame.h"
+#include "frontend/headless/ScriptDriver.h"
 #include "objects/Airplane.h"
 #include "objects/Airport.h"
 #include "objects/Weather.h"

@@ -1,12 +1,13 @@
 // The measuring tools' way into the game: picking a job by its map and level, running
-// a shift to its end, and the --bench-shift report when the job does not exist.
+// a shift to its end, and the tarmivo-bench report when the job does not exist.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
 #include "game/uGame.h"
-#include "headless/BenchShift.h"
+#include "testkit/BenchShift.h"
+#include "testkit/HeadlessGame.h"
 #include "radar/Radar.h"
 #include "ui/uConst.h"
 
@@ -101,10 +102,9 @@ TEST(RunShift, TheControllerPlaysBetweenTickAndPaint) {
 TEST(BenchShift, AJobNoGradeOffersIsAnError) {
   SetC64Colours();
   std::ostringstream out, err;
-  THeadlessOptions options;
-  EXPECT_EQ(RunBenchShift("London", "Prime Time", options, out, err), 2);
+  EXPECT_EQ(RunBenchShift("London", "Prime Time", 1, out, err), 2);
   EXPECT_EQ(out.str(), "");
-  EXPECT_NE(err.str().find("--bench-shift"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("tarmivo-bench"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("London"), std::string::npos) << err.str();
 }
 

@@ -2,7 +2,7 @@
 
 #include "game/uGame.h"
 #include "platform/Random.h"
-#include "radar/Errors.h"
+#include "base/Errors.h"
 #include "objects/Airplane.h"
 #include "radar/Radar.h"
 #include "replay/uReplay.h"

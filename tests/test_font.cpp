@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "radar/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "game/uGame.h"
 #include "platform/Platform.h"
-#include "radar/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "radar/Clock.h"
-#include "radar/Errors.h"
+#include "base/Errors.h"
 #include "radar/uAltitude.h"
 #include "radar/uHeading.h"
 #include "radar/uLocation.h"

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "game/uGame.h"
-#include "headless/BenchShift.h"
+#include "testkit/BusyScene.h"
 #include "objects/Airplane.h"
 #include "platform/Png.h"
 #include "radar/Alert.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/uGame.h"
-#include "headless/StateHash.h"
+#include "frontend/headless/StateHash.h"
 #include "platform/StringList.h"
 #include "radar/Radar.h"
 #include "replay/uReplay.h"

@@ -13,7 +13,7 @@
 #include "objects/Weather.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "radar/Errors.h"
+#include "base/Errors.h"
 #include "radar/FlightPlan.h"
 #include "radar/Radar.h"
 #include "replay/uReplay.h"

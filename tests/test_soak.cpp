@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "headless/BenchShift.h"
-#include "headless/Soak.h"
+#include "testkit/HeadlessGame.h"
+#include "testkit/Soak.h"
 #include "ui/uConst.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "platform/Assets.h"
 #include "platform/AudioPlayer.h"
-#include "platform/headless/HeadlessAudio.h"
+#include "platform/silent/SilentAudio.h"
 #include "sound/uData.h"
 
 namespace {
@@ -365,7 +365,7 @@ TEST_F(SoundTest, ADeviceThatNeverReportsAnEndDoesNotHangTheGame) {
 }
 
 TEST(SoundAssets, MissingRecordingsPlayAsSilence) {
-  auto* headless = &InstallHeadlessAudio();
+  auto* headless = &InstallSilentAudio();
   {
     TSnd silent(::testing::TempDir() + "no-such-folder");
     silent.SpeakVoice("DL 1", "Roger");
@@ -391,7 +391,7 @@ TEST(SoundAssets, ADamagedRecordingStaysSilentAndTheRestPlays) {
     std::fputs("RIFF\xff\xff\xff\xffWAVEfmt ", f);
     std::fclose(f);
   }
-  auto* headless = &InstallHeadlessAudio();
+  auto* headless = &InstallSilentAudio();
   {
     TSnd snd(folder);
     EXPECT_EQ(snd.WaveCollection1.Item(15).Wave.Length(), 0u);  // delta
@@ -434,7 +434,7 @@ TEST(SoundAssets, TheAssetFolderIsFoundFromTheBuildTree) {
 class HeadlessSoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless = &InstallHeadlessAudio();
+    headless = &InstallSilentAudio();
     snd = std::make_unique<TSnd>(SourceAssets());
   }
   void TearDown() override {
@@ -442,7 +442,7 @@ class HeadlessSoundTest : public ::testing::Test {
     SetAudioBackend(nullptr);
     DeliverAudioEvents();
   }
-  THeadlessAudioBackend* headless = nullptr;
+  TSilentAudioBackend* headless = nullptr;
   std::unique_ptr<TSnd> snd;
 };
 

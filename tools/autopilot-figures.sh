@@ -5,7 +5,7 @@
 #   tools/autopilot-figures.sh [BUILD_DIR] [-- options of autopilot-figures]
 #
 # BUILD_DIR (default build-auto) is configured as a Release build when needed;
-# only the core library is built there, then the small measuring program next to it.
+# only the measuring program (the autopilot-figures target) is built there.
 # Options after "--" go to the program: --shifts N, --first-seed S, --map NAME, --verbose.
 set -euo pipefail
 
@@ -23,13 +23,5 @@ fi
 if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt"; then
   echo "autopilot-figures: $build is not a Release build; the times will be much longer" >&2
 fi
-cmake --build "$build" -j2 --target tarmivo_core >/dev/null
-
-libs=(-lz)
-if pkg-config --exists alsa 2>/dev/null; then libs+=($(pkg-config --libs alsa)); fi
-exe="$build/autopilot-figures"
-if [ ! -x "$exe" ] || [ "$exe" -ot "$build/libtarmivo_core.a" ] || [ "$exe" -ot "$here/tools/autopilot-figures.cpp" ]; then
-  ${CXX:-c++} -std=c++17 -O2 -I"$here/src" -I"$build/generated" "$here/tools/autopilot-figures.cpp" \
-    "$build/libtarmivo_core.a" "${libs[@]}" -o "$exe"
-fi
-exec "$exe" "$@"
+cmake --build "$build" -j2 --target autopilot-figures >/dev/null
+exec "$build/autopilot-figures" "$@"

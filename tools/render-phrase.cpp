@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/Assets.h"
-#include "platform/headless/HeadlessAudio.h"
+#include "platform/silent/SilentAudio.h"
 #include "sound/uData.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s OUT.wav CONTROLLER PILOT [ASSET_FOLDER]\n", argv[0]);
     return 2;
   }
-  InstallHeadlessAudio();
+  InstallSilentAudio();
   TSnd snd(argc == 5 ? std::string(argv[4]) : Platform::FindAssetFolder());
   snd.SpeakVoice(argv[2], argv[3]);
   if (!snd.Voice.Tag) {

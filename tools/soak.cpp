@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/Soak.h"
+#include "testkit/Soak.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -9,14 +9,13 @@
 #include <utility>
 
 #include "Version.h"
-#include "app/WindowModule.h"
-#include "headless/BenchShift.h"
-#include "headless/ScriptDriver.h"
+#include "frontend/window/WindowModule.h"
+#include "frontend/headless/ScriptDriver.h"
 #include "platform/Assets.h"
 #include "platform/Platform.h"
 #include "report/Report.h"
 #include "ui/uConst.h"
-#include "platform/sdl/SdlWindow.h"
+#include "frontend/window/SdlWindow.h"
 
 namespace {
 
@@ -30,9 +29,6 @@ void Usage(std::FILE* f) {
                "  --headless       run without a window, reading driver commands (docs/headless.md)\n"
                "  --script FILE    read the driver commands from FILE instead of standard input\n"
                "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
-               "  --bench-shift MAP LEVEL\n"
-               "                   with --headless: play a whole shift as fast as it goes and print its ticks\n"
-               "                   per second (MAP and LEVEL as in the job offers, e.g. \"New York\" \"Prime Time\")\n"
                "  --version        print the version\n"
                "  --report FILE [--format text|markdown|json]\n"
                "                   replay a saved shift without a window and print its debrief (docs/report.md)\n");
@@ -55,7 +51,6 @@ int main(int argc, char** argv) {
   TWindowOptions windowOptions;
   std::optional<std::string> report;
   std::optional<std::string> reportFormat;
-  std::optional<std::pair<std::string, std::string>> benchShift;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--headless") {
@@ -76,14 +71,6 @@ int main(int argc, char** argv) {
         return 2;
       }
       (a == "--report" ? report : reportFormat) = argv[++i];
-    } else if (a == "--bench-shift") {
-      if (i + 2 >= argc) {
-        std::fprintf(stderr, "tarmivo: --bench-shift needs a map and a level\n");
-        Usage(stderr);
-        return 2;
-      }
-      benchShift = std::make_pair(std::string(argv[i + 1]), std::string(argv[i + 2]));
-      i += 2;
     } else if (a == "--scale" && i + 1 < argc) {
       const std::string v = argv[++i];
       if (v.size() != 1 || v[0] < '1' || v[0] > '9') {
@@ -127,14 +114,6 @@ int main(int argc, char** argv) {
   }
 
   InitColourScheme();
-
-  if (benchShift) {
-    if (!headless) {
-      std::fprintf(stderr, "tarmivo: --bench-shift runs without a window: add --headless\n");
-      return 2;
-    }
-    return RunBenchShift(benchShift->first, benchShift->second, options, std::cout, std::cerr);
-  }
 
   if (headless) {
     if (script.empty()) return RunHeadless(std::cin, std::cout, std::cerr, options);

@@ -12,7 +12,7 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "radar/Clock.h"
-#include "radar/Errors.h"
+#include "base/Errors.h"
 #include "radar/Radar.h"
 #include "replay/uReplay.h"
 #include "ui/uConst.h"

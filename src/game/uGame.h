@@ -101,7 +101,6 @@ class TGame : public TRoot {
   // Returns false once the log is exhausted.
   bool ReplayTick();
   void Evaluate();
-  void ShiftKey(int which);
   void StepReplaySpeed(bool faster);
   void DrawTitle(int x, int y, TCanvas& canvas);
   void BeginMenuScreen(TColor background);

@@ -1,7 +1,7 @@
 #include "objects/Airport.h"
 
 #include "objects/Scenery.h"
-#include "radar/Errors.h"
+#include "base/Errors.h"
 #include "radar/Radar.h"
 #include "ui/uConst.h"
 

@@ -1,6 +1,6 @@
 #include "objects/Scenery.h"
 
-#include "radar/Errors.h"
+#include "base/Errors.h"
 #include "radar/Radar.h"
 #include "ui/uConst.h"
 

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -20,6 +21,17 @@ void ShowMessage(const std::string& text) {
   } else {
     std::fprintf(stderr, "tarmivo: %s\n", text.c_str());
   }
+}
+
+void Warn(const std::string& text) { std::fprintf(stderr, "tarmivo: %s\n", text.c_str()); }
+
+bool TraceOn(const char* variable) { return std::getenv(variable) != nullptr; }
+
+void Trace(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
 }
 
 void SetMessageHandler(std::function<void(const std::string&)> handler) { g_messageHandler = std::move(handler); }

@@ -18,6 +18,14 @@ namespace Platform {
 void ShowMessage(const std::string& text);
 void SetMessageHandler(std::function<void(const std::string&)> handler);
 
+// One line for whoever started the program, on standard error ("tarmivo: text"):
+// what a player may want to know, never worth stopping play for.
+void Warn(const std::string& text);
+// A developer's trace: whether the environment variable is set, and a line of it
+// (printf-style, on standard error).
+bool TraceOn(const char* variable);
+void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Posts a message to the application's own window; the main loop takes it after the
 // event that is being handled.
 void PostAppMessage(int message);

@@ -4,7 +4,6 @@
 
 // PCG32 (XSH RR): small, fast and of good quality.
 void TRandom::Seed(std::uint64_t seed) {
-  seed_ = seed;
   state_ = 0;
   inc_ = (0xda3e39cb94b95bdbULL << 1u) | 1u;
   Next();

@@ -10,11 +10,10 @@ class TRandom {
   void Seed(std::uint64_t seed);
   void Randomize();                  // seed from the clock
   std::int32_t Random(std::int32_t range);  // uniform in 0 .. range-1; 0 when range <= 0
-  std::uint64_t SeedValue() const { return seed_; }
 
  private:
   std::uint32_t Next();
-  std::uint64_t state_ = 0, inc_ = 0, seed_ = 0;
+  std::uint64_t state_ = 0, inc_ = 0;
 };
 
 // The process-wide generator the game draws from.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "radar/Errors.h"
+#include "base/Errors.h"
 
 std::string FormatClock(std::int32_t ticks) {
   if (ticks < 0) throw ERangeError();

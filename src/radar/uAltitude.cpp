@@ -1,6 +1,6 @@
 #include "radar/uAltitude.h"
 
-#include "radar/Errors.h"
+#include "base/Errors.h"
 
 void CheckAltitude(int a) {
   if (a < 0 || a > 5) throw ERangeError();

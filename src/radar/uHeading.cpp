@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "radar/Errors.h"
+#include "base/Errors.h"
 
 void CheckHeading(int h) {
   if (h < 0 || h > 7) throw ERangeError();

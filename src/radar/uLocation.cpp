@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "radar/Errors.h"
+#include "base/Errors.h"
 
 TLocation MakeLocation(std::int32_t x, std::int32_t y) { return TLocation{x, y}; }
 

@@ -10,7 +10,7 @@
 #include "platform/Assets.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
-#include "radar/Errors.h"
+#include "base/Errors.h"
 #include "radar/FlightPlan.h"
 #include "radar/Radar.h"
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/Files.h"
+#include "platform/Platform.h"
 
 #include "platform/Assets.h"
 
@@ -86,11 +87,7 @@ std::vector<int> Tokenize(std::string text, const std::vector<TSndToken>& order)
 
 void Report(const std::string& text) {
   static std::set<std::string> reported;
-  if (reported.insert(text).second) std::fprintf(stderr, "tarmivo: %s\n", text.c_str());
-}
-
-bool IsFolder(const std::string& path) {
-  return Platform::IsFolder(path);
+  if (reported.insert(text).second) Platform::Warn(text);
 }
 
 // An empty asset folder stands for "no recordings at all".
@@ -132,7 +129,7 @@ TSnd::TSnd() : TSnd(Platform::FindAssetFolder()) {}
 
 TSnd::TSnd(const std::string& folder) {
   std::string assetFolder = folder;
-  if (!IsFolder(assetFolder + "/sounds")) {
+  if (!Platform::IsFolder(assetFolder + "/sounds")) {
     Report("no sound recordings in \"" + assetFolder + "/sounds\"; playing without sound");
     assetFolder.clear();
   }

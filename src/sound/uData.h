@@ -64,7 +64,6 @@ class TSnd {
   void OnError(TStockAudioPlayer& sender, const std::string& message);
 
   int VoiceBusyCount() const { return voiceBusy_; }
-  int VoiceTickBusyCount() const { return voiceTickBusy_; }
   bool WarnLongReady() const { return warnLongReady_; }
   bool WarnShortReady() const { return warnShortReady_; }
   bool DongReady() const { return dongReady_; }

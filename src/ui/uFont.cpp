@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "radar/Errors.h"
+#include "base/Errors.h"
 
 namespace {
 

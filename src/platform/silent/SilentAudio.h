@@ -1,5 +1,5 @@
 #pragma once
-// The script driver's sound output: plays nothing, keeps a record of what was
+// Sound output for tests and the headless driver: plays nothing, keeps a record of what was
 // started, and lets playbacks run for as long as their waves last, counted in main
 // loop turns so that a scripted run repeats exactly.
 //
@@ -21,7 +21,7 @@ struct TStartedSound {
   std::size_t Samples = 0;         // length of the wave that was started
 };
 
-class THeadlessAudioBackend : public TAudioBackend {
+class TSilentAudioBackend : public TAudioBackend {
  public:
   static constexpr std::size_t kSamplesPerTurn = TWave::kSampleRate / 10;
 
@@ -43,9 +43,9 @@ class THeadlessAudioBackend : public TAudioBackend {
   std::vector<TStartedSound> started_;
 };
 
-// Installs a fresh headless backend and returns it (owned by the audio layer; valid
+// Installs a fresh silent backend and returns it (owned by the audio layer; valid
 // until another backend is installed).
-THeadlessAudioBackend& InstallHeadlessAudio();
-// What the installed headless backend started since the last call; empty when the
+TSilentAudioBackend& InstallSilentAudio();
+// What the installed silent backend started since the last call; empty when the
 // backend in use is not the headless one.
 std::vector<TStartedSound> TakeStartedSounds();

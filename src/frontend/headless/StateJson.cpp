@@ -5,7 +5,7 @@
 #include <typeinfo>
 
 #include "game/uGame.h"
-#include "headless/ScriptDriver.h"
+#include "frontend/headless/ScriptDriver.h"
 #include "objects/Airplane.h"
 #include "objects/Airport.h"
 #include "objects/Scenery.h"

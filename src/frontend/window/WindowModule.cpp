@@ -1,4 +1,4 @@
-#include "app/WindowModule.h"
+#include "frontend/window/WindowModule.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

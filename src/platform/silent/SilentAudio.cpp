@@ -1,8 +1,8 @@
-#include "platform/headless/HeadlessAudio.h"
+#include "platform/silent/SilentAudio.h"
 
 #include <memory>
 
-bool THeadlessAudioBackend::Start(int channel, uint64_t playback, const TWave& wave, const TPlaybackInfo& info) {
+bool TSilentAudioBackend::Start(int channel, uint64_t playback, const TWave& wave, const TPlaybackInfo& info) {
   Stop(channel);
   started_.push_back({info.Player, info.Words, wave.Length()});
   std::size_t turns = (wave.Length() + kSamplesPerTurn - 1) / kSamplesPerTurn;
@@ -11,7 +11,7 @@ bool THeadlessAudioBackend::Start(int channel, uint64_t playback, const TWave& w
   return true;
 }
 
-void THeadlessAudioBackend::Stop(int channel) {
+void TSilentAudioBackend::Stop(int channel) {
   const auto it = playing_.find(channel);
   if (it == playing_.end()) return;
   const uint64_t playback = it->second.Playback;
@@ -19,7 +19,7 @@ void THeadlessAudioBackend::Stop(int channel) {
   QueueAudioPlaybackEnd(channel, playback);
 }
 
-void THeadlessAudioBackend::Poll() {
+void TSilentAudioBackend::Poll() {
   for (auto it = playing_.begin(); it != playing_.end();) {
     if (--it->second.TurnsLeft == 0) {
       QueueAudioPlaybackEnd(it->first, it->second.Playback);
@@ -30,20 +30,20 @@ void THeadlessAudioBackend::Poll() {
   }
 }
 
-std::vector<TStartedSound> THeadlessAudioBackend::TakeStartedSounds() {
+std::vector<TStartedSound> TSilentAudioBackend::TakeStartedSounds() {
   std::vector<TStartedSound> out;
   out.swap(started_);
   return out;
 }
 
-THeadlessAudioBackend& InstallHeadlessAudio() {
-  auto backend = std::make_unique<THeadlessAudioBackend>();
-  THeadlessAudioBackend& ref = *backend;
+TSilentAudioBackend& InstallSilentAudio() {
+  auto backend = std::make_unique<TSilentAudioBackend>();
+  TSilentAudioBackend& ref = *backend;
   SetAudioBackend(std::move(backend));
   return ref;
 }
 
 std::vector<TStartedSound> TakeStartedSounds() {
-  if (auto* headless = dynamic_cast<THeadlessAudioBackend*>(&AudioBackend())) return headless->TakeStartedSounds();
+  if (auto* headless = dynamic_cast<TSilentAudioBackend*>(&AudioBackend())) return headless->TakeStartedSounds();
   return {};
 }

@@ -1,19 +1,19 @@
-#include "headless/ScriptDriver.h"
+#include "frontend/headless/ScriptDriver.h"
 
 #include <cstdio>
 
-#include "headless/StateHash.h"
+#include "frontend/headless/StateHash.h"
 
 #include <deque>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
-#include "app/uMain.h"
+#include "app/Session.h"
 #include "autopilot/Autopilot.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Json.h"
-#include "platform/headless/HeadlessAudio.h"
+#include "platform/silent/SilentAudio.h"
 #include "sound/uData.h"
 #include "platform/Platform.h"
 #include "platform/Png.h"
@@ -42,8 +42,6 @@ class TDriver {
  public:
   TDriver(std::ostream& out, const THeadlessOptions& options)
       : out_(out), maxTicks_(options.maxTicks), paintEvery_(options.paintEvery ? options.paintEvery : 1) {
-    Platform::ResetTerminated();
-    Platform::TakeAppMessages();
     Platform::SetMessageHandler([this](const std::string& text) {
       messages_.push_back(text);
       err_ << "tarmivo: message: " << text << "\n";
@@ -54,23 +52,20 @@ class TDriver {
       dialogAnswers_.pop_front();
       return a;
     });
-    InstallHeadlessAudio();
-    const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
-    form_ = std::make_unique<TForm1>(seed);
-    if (options.autopilot) autopilot_ = std::make_unique<TAutopilot>(TAutopilot::amCareer);
-    // Start-up order: the window, the sound module, the log window.
-    Snd = std::make_unique<TSnd>();
-    LogForm();
-    canvas_.SetSize(TForm1::ClientWidth, TForm1::ClientHeight);
-    if (options.replay) form_->OpenReplay(*options.replay);
+    InstallSilentAudio();
+    TSessionOptions so;
+    so.Seed = options.seed;
+    so.Replay = options.replay;
+    so.Autopilot = options.autopilot;
+    session_ = std::make_unique<TSession>(so);
+    canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     // The window is shown at once; the timer starts with the first activation.
-    form_->FormActivate();
+    session_->Activate();
     Paint();
   }
 
   ~TDriver() {
-    form_.reset();
-    Snd.reset();
+    session_.reset();
     SetAudioBackend(nullptr);
     Platform::SetMessageHandler(nullptr);
     Platform::SetFileDialogHandler(nullptr);
@@ -101,7 +96,7 @@ class TDriver {
       if (args.size() != 1) throw TBadLine{"key needs a name"};
       const int vk = KeyCode(args[0]);
       if (!vk) throw TBadLine{"unknown key '" + args[0] + "'"};
-      form_->HookMessage(TMsg{WM_KEYDOWN, vk});
+      session_->Key(vk);
       return AfterEvent();
     } else if (cmd == "char") {
       // The character is taken from the raw line so that any printable one works.
@@ -114,12 +109,12 @@ class TDriver {
       rest = r == std::string::npos ? "" : rest.substr(r);
       while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
       if (!rest.empty() && rest != "shift") throw TBadLine{"char takes one character and an optional 'shift'"};
-      form_->FormKeyPress(c, rest == "shift");
+      session_->Char(c, rest == "shift");
       return AfterEvent();
     } else if (cmd == "message") {
       if (args.size() != 1 || (args[0] != "demo" && args[0] != "quit"))
         throw TBadLine{"message takes 'demo' or 'quit'"};
-      form_->HookMessage(TMsg{args[0] == "demo" ? WM_USER_START_DEMO : WM_USER_QUIT, 0});
+      session_->Message(args[0] == "demo" ? WM_USER_START_DEMO : WM_USER_QUIT);
       return AfterEvent();
     } else if (cmd == "dialog") {
       if (args.empty()) throw TBadLine{"dialog takes a path or 'cancel'"};
@@ -132,7 +127,7 @@ class TDriver {
         dialogAnswers_.push_back(path);
       }
     } else if (cmd == "state") {
-      out_ << GameStateJson(*form_->Game(), messages_) << "\n";
+      out_ << GameStateJson(session_->Game(), messages_) << "\n";
       messages_.clear();
     } else if (cmd == "log") {
       TJson j;
@@ -171,29 +166,19 @@ class TDriver {
   }
 
   bool TickOnce() {
-    // One audio turn per tick keeps scripted runs repeatable.
-    PumpAudioEvents();
-    form_->OnTimer();
-    if (autopilot_ && form_->Game()) autopilot_->AfterTick(*form_->Game());
+    // The silent audio turns once per tick, which keeps scripted runs repeatable.
+    session_->TimerEvent();
     return AfterEvent();
   }
 
-  // Delivers posted messages, closes or repaints as the window would.
+  // Ends the run as the window would close, or repaints when a paint is due.
   bool AfterEvent() {
-    form_->DispatchPostedMessages();
-    if (Platform::Terminated()) return true;
-    if (form_->CloseRequested()) {
-      form_->FormCloseQuery();
-      return true;
-    }
-    if (form_->Invalidated() && ++events_ % paintEvery_ == 0) Paint();
+    if (!session_->Running()) return true;
+    if (session_->NeedsPaint() && ++events_ % paintEvery_ == 0) Paint();
     return false;
   }
 
-  void Paint() {
-    form_->FormPaint(canvas_);
-    form_->Validate();
-  }
+  void Paint() { session_->Paint(canvas_); }
 
   std::ostream& out_;
   std::optional<unsigned long long> maxTicks_;
@@ -201,8 +186,7 @@ class TDriver {
   unsigned paintEvery_ = 1;
   unsigned long long events_ = 0;
   std::ostringstream err_;
-  std::unique_ptr<TForm1> form_;
-  std::unique_ptr<TAutopilot> autopilot_;
+  std::unique_ptr<TSession> session_;
   TCanvas canvas_;
   std::vector<std::string> messages_;
   std::deque<std::optional<std::string>> dialogAnswers_;
@@ -214,23 +198,23 @@ bool TDriver::ExtraCommand(const std::string& cmd, const std::vector<std::string
     if (args.size() != 1 || (args[0] != "on" && args[0] != "off" && args[0] != "career"))
       throw TBadLine{"autopilot takes 'on', 'off' or 'career'"};
     if (args[0] == "off") {
-      autopilot_.reset();
+      session_->SetAutopilot(nullptr);
     } else {
       const TAutopilot::TMode mode = args[0] == "career" ? TAutopilot::amCareer : TAutopilot::amShift;
-      if (!autopilot_) autopilot_ = std::make_unique<TAutopilot>(mode);
-      autopilot_->SetMode(mode);
+      if (!session_->Autopilot()) session_->SetAutopilot(std::make_unique<TAutopilot>(mode));
+      session_->Autopilot()->SetMode(mode);
     }
     return true;
   }
   if (cmd == "objects" || cmd == "plans") {
     if (!args.empty()) throw TBadLine{cmd + " takes no argument"};
-    const TRadar* r = form_->Game()->GetRadar();
+    const TRadar* r = session_->Game().GetRadar();
     out_ << (cmd == "objects" ? ObjectsJson(r) : PlansJson(r)) << "\n";
     return true;
   }
   if (cmd == "hash") {
     if (!args.empty()) throw TBadLine{"hash takes no argument"};
-    const TRadar* r = form_->Game()->GetRadar();
+    const TRadar* r = session_->Game().GetRadar();
     char buf[32];
     std::snprintf(buf, sizeof buf, "%016llx", r ? (unsigned long long)RadarStateHash(*r) : 0ULL);
     out_ << "\"" << buf << "\"\n";

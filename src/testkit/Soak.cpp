@@ -1,4 +1,4 @@
-#include "headless/Soak.h"
+#include "testkit/Soak.h"
 
 #include <malloc.h>
 
@@ -17,10 +17,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/uMain.h"
 #include "autopilot/Autopilot.h"
 #include "game/uGame.h"
-#include "headless/BenchShift.h"
+#include "testkit/HeadlessGame.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
@@ -28,7 +27,7 @@
 #include "platform/SafeFile.h"
 #include "platform/Stopwatch.h"
 #include "platform/StringList.h"
-#include "platform/headless/HeadlessAudio.h"
+#include "platform/silent/SilentAudio.h"
 #include "radar/Radar.h"
 #include "replay/uReplay.h"
 #include "ui/uConst.h"
@@ -229,7 +228,7 @@ class TDriver {
   void Key(int vk) {
     ++keys_;
     const int before = State();
-    const bool handled = g_.Form().HookMessage(TMsg{WM_KEYDOWN, vk});
+    const bool handled = g_.Session().Key(vk);
     AfterEvent(before, handled);
   }
   // A character key, Shift held or not; the next tick repaints, unless the key put
@@ -238,7 +237,7 @@ class TDriver {
     ++keys_;
     if (State() == gsShift && !shift && std::isalpha(static_cast<unsigned char>(c))) ++shiftSelects_;
     const int before = State();
-    g_.Form().FormKeyPress(c, shift);
+    g_.Session().Char(c, shift);
     AfterEvent(before, false);
   }
 
@@ -247,13 +246,13 @@ class TDriver {
     ++events_;
     const int before = State();
     if (!g_.Tick(false, afterTick)) throw TSoakFailure("the window closed");
-    if (g_.Form().Invalidated() && (events_ % paintEvery_ == 0 || State() != painted_ || State() != before)) Paint();
+    if (g_.Session().NeedsPaint() && (events_ % paintEvery_ == 0 || State() != painted_ || State() != before)) Paint();
     // Nobody listens to what the silent sound module started; its record only says
     // when the last playback ends.
     for (const TStartedSound& sound : TakeStartedSounds()) {
       const std::int64_t turns = std::max<std::int64_t>(
-          1, std::int64_t((sound.Samples + THeadlessAudioBackend::kSamplesPerTurn - 1) /
-                          THeadlessAudioBackend::kSamplesPerTurn));
+          1, std::int64_t((sound.Samples + TSilentAudioBackend::kSamplesPerTurn - 1) /
+                          TSilentAudioBackend::kSamplesPerTurn));
       quietAt_ = std::max(quietAt_, events_ + turns + 1);
     }
   }
@@ -335,9 +334,8 @@ class TDriver {
  private:
   void AfterEvent(int before, bool handled) {
     if (before == gsShift && State() == gsPause) ++pauses_;
-    g_.Form().DispatchPostedMessages();
-    if (Platform::Terminated() || g_.Form().CloseRequested()) throw TSoakFailure("the window closed");
-    if (g_.Form().Invalidated() && (handled || State() != before || State() != painted_)) Paint();
+    if (!g_.Session().Running()) throw TSoakFailure("the window closed");
+    if (g_.Session().NeedsPaint() && (handled || State() != before || State() != painted_)) Paint();
   }
 
   THeadlessGame& g_;

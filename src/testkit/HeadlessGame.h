@@ -1,23 +1,18 @@
 #pragma once
-// Measuring the game: a whole shift run as fast as the machine goes, and the fixed
-// scenes that the benchmarks time and the picture tests hash. Everything here runs
-// the real window logic and game with the headless platform, as the script driver
-// does.
+// The game as the test harnesses, the benchmarks and the measuring tools run it: a
+// session on the silent platform (no message box opens, no file dialog answers,
+// the sound module records what it would play), with its own canvas.
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 
-#include "app/uMain.h"
-#include "headless/ScriptDriver.h"
+#include "app/Session.h"
 #include "platform/Bitmap.h"
 
 class TGame;
 
-// The window, the sound module (silent, recorded in memory) and the log window,
-// created in the game's start-up order; the window is activated so its timer ticks.
-// Only one may exist at a time: they are the process's own globals.
+// Only one may exist at a time: the session's parts are the process's own globals.
 class THeadlessGame {
  public:
   explicit THeadlessGame(unsigned long long seed, bool withSound = true);
@@ -28,8 +23,9 @@ class THeadlessGame {
   // A fresh window and game (the sound module stays), reseeded.
   void Restart(unsigned long long seed);
 
-  TForm1& Form() { return *form_; }
-  TGame& Game() { return *form_->Game(); }
+  TSession& Session() { return *session_; }
+  TForm1& Form() { return session_->Form(); }
+  TGame& Game() { return session_->Game(); }
   // The 650 x 560 client area as last painted.
   const TCanvas& Canvas() const { return canvas_; }
 
@@ -44,7 +40,7 @@ class THeadlessGame {
   int Messages() const { return messages_; }
 
  private:
-  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TSession> session_;
   TCanvas canvas_;
   int messages_ = 0;
 };
@@ -54,12 +50,6 @@ class THeadlessGame {
 // "prime-time"). The game must be on the title screen or the main menu. False, with
 // the reason, when no grade offers that job.
 bool StartJob(TGame& game, const std::string& map, const std::string& level, std::string* why = nullptr);
-
-// The busiest scene the game shows: New York at Prime Time with all 26 letters
-// flying across the scope at assorted altitudes, the storm over the middle, a
-// conflict alert on the panel and aircraft A selected with a clearance being built.
-// Deterministic for a given seed.
-void MakeBusyScene(THeadlessGame& g);
 
 // Something that plays the shift (an autopilot); called after every tick, before
 // its paint.
@@ -79,9 +69,3 @@ struct TShiftRun {
 // the window does) or never. Stops early after maxEvents timer events.
 TShiftRun RunShift(THeadlessGame& g, bool paint, const TShiftController& controller = nullptr,
                    std::int64_t maxEvents = 200000);
-
-// tarmivo --headless --bench-shift MAP LEVEL: plays the whole shift once painting
-// every tick and once without paint, and prints the ticks per second of each.
-// Returns the exit status (2 for a job no grade offers).
-int RunBenchShift(const std::string& map, const std::string& level, const THeadlessOptions& options,
-                  std::ostream& out, std::ostream& err);

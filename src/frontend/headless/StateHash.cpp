@@ -1,4 +1,4 @@
-#include "headless/StateHash.h"
+#include "frontend/headless/StateHash.h"
 
 #include "objects/Airplane.h"
 #include "objects/Weather.h"

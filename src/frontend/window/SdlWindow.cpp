@@ -1,4 +1,4 @@
-#include "platform/sdl/SdlWindow.h"
+#include "frontend/window/SdlWindow.h"
 
 #include <SDL.h>
 
@@ -9,19 +9,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "Version.h"
 #include "app/TickClock.h"
-#include "app/uMain.h"
-#include "autopilot/Autopilot.h"
-#include "replay/uReplay.h"
+#include "app/Session.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlAudio.h"
-#include "sound/uData.h"
 #include "ui/FilePicker.h"
 #include "platform/alsa/AlsaMixer.h"
 
@@ -90,7 +88,7 @@ class TSdlWindow {
       SDL_Rect usable;
       if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         for (int k = 3; k > 1; --k)
-          if (TForm1::ClientWidth * k * 10 <= usable.w * 9 && TForm1::ClientHeight * k * 10 <= usable.h * 9) {
+          if (TSession::ClientWidth * k * 10 <= usable.w * 9 && TSession::ClientHeight * k * 10 <= usable.h * 9) {
             scale = k;
             break;
           }
@@ -106,7 +104,7 @@ class TSdlWindow {
     } else {
       fullscreen_ = false;
       window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 TForm1::ClientWidth * scale, TForm1::ClientHeight * scale, SDL_WINDOW_SHOWN);
+                                 TSession::ClientWidth * scale, TSession::ClientHeight * scale, SDL_WINDOW_SHOWN);
     }
     if (!window_) {
       why = SDL_GetError();
@@ -114,8 +112,8 @@ class TSdlWindow {
     }
     SDL_SetWindowResizable(window_, SDL_FALSE);
     SDL_StartTextInput();
-    canvas_.SetSize(TForm1::ClientWidth, TForm1::ClientHeight);
-    back_.SetSize(TForm1::ClientWidth, TForm1::ClientHeight);
+    canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
+    back_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     return true;
   }
 
@@ -126,9 +124,8 @@ class TSdlWindow {
 
   // force: the window lost its contents (an expose), so the picture goes out even
   // when it did not change.
-  void Present(TForm1& form, bool force = false) {
-    form.FormPaint(back_);
-    form.Validate();
+  void Present(TSession& session, bool force = false) {
+    session.Paint(back_);
     std::swap(back_, canvas_);  // canvas_ is the picture just painted
     // A menu shows the same picture for seconds on end, ten paints a second; sending
     // an unchanged picture to the display again is most of the idle CPU. A moving
@@ -154,7 +151,7 @@ class TSdlWindow {
   // sharp pixels, centred; in fullscreen, when whole numbers would leave more than a
   // third of the screen empty, the exact fitting scale instead.
   static SDL_Rect Placement(int w, int h) {
-    const int pw = TForm1::ClientWidth, ph = TForm1::ClientHeight;
+    const int pw = TSession::ClientWidth, ph = TSession::ClientHeight;
     int k = std::max(1, std::min(w / pw, h / ph));
     int dw = pw * k, dh = ph * k;
     if (dh * 3 < h * 2 && dw * 3 < w * 2) {
@@ -262,111 +259,91 @@ int RunSdlWindow(const TWindowOptions& options) {
   });
   // The window changes the system's own master volume; the headless driver never does.
   SetMixerFactory(&CreateAlsaMixer);
-  const unsigned long long* seed = options.seed ? &*options.seed : nullptr;
   InitSdlAudio();  // without a device the game runs silently
-  TForm1 form(seed);
-  std::unique_ptr<TAutopilot> pilot;
-  if (options.autopilot) pilot = std::make_unique<TAutopilot>(TAutopilot::amCareer);
-  // Start-up order: the window, the sound module, the log window.
-  Snd = std::make_unique<TSnd>();
-  LogForm();
-  if (options.replay) form.OpenReplay(*options.replay);
+  TSessionOptions sessionOptions;
+  sessionOptions.Seed = options.seed;
+  sessionOptions.Replay = options.replay;
+  sessionOptions.Autopilot = options.autopilot;
+  auto owned = std::make_unique<TSession>(sessionOptions);
+  TSession& session = *owned;
 
   using Clock = std::chrono::steady_clock;
   TTickClock ticks;
-  bool running = true;
   bool lastShift = false;
-
-  auto afterEvent = [&] {
-    if (quitFromDialog) {
-      form.FormCloseQuery();
-      running = false;
-    }
-    form.DispatchPostedMessages();
-    if (Platform::Terminated()) running = false;
-    if (form.CloseRequested()) {
-      form.FormCloseQuery();
-      running = false;
-    }
+  // The picker's own loop may see the window closed.
+  auto closedInDialog = [&] {
+    if (quitFromDialog && session.Running()) session.Quit();
+    return !session.Running();
   };
 
-  while (running) {
-    if (g_startDemo.exchange(false)) {
-      form.HookMessage(TMsg{WM_USER_START_DEMO, 0});
-      afterEvent();
-    }
-    if (g_quit.exchange(false)) {
-      form.HookMessage(TMsg{WM_USER_QUIT, 0});
-      afterEvent();
-    }
-    if (!running) break;
+  while (session.Running()) {
+    if (g_startDemo.exchange(false)) session.Message(WM_USER_START_DEMO);
+    if (g_quit.exchange(false)) session.Message(WM_USER_QUIT);
+    if (!session.Running()) break;
     PumpAudioEvents();
 
     // Signals are looked at at least every 50 ms.
     int timeoutMs = 50;
-    if (form.TimerEnabled()) timeoutMs = int(std::min<long long>(ticks.TimeToNext(Clock::now()).count(), 50));
+    if (session.TimerEnabled()) timeoutMs = int(std::min<long long>(ticks.TimeToNext(Clock::now()).count(), 50));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeoutMs)) {
       do {
         switch (e.type) {
           case SDL_QUIT:
-            form.FormCloseQuery();
-            running = false;
+            session.Quit();
             break;
           case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-              if (!form.TimerEnabled() && !form.Closing()) {
-                form.FormActivate();
-                if (form.TimerEnabled()) ticks.Start(Clock::now());
+              if (!session.TimerEnabled() && !session.Form().Closing()) {
+                session.Activate();
+                if (session.TimerEnabled()) ticks.Start(Clock::now());
               }
-              if (e.window.event == SDL_WINDOWEVENT_EXPOSED) win.Present(form, true);
+              if (e.window.event == SDL_WINDOWEVENT_EXPOSED) win.Present(session, true);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-              // A player who switches windows loses no aircraft; the autopilot plays on.
-              if (!options.autopilot) form.FormDeactivate();
+              session.FocusLost();
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-              form.FormCloseQuery();
-              running = false;
+              session.Quit();
             }
             break;
           case SDL_KEYDOWN: {
             lastShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
             const int vk = VirtualKey(e.key.keysym.sym);
             if (vk) {
-              form.HookMessage(TMsg{WM_KEYDOWN, vk});
-              afterEvent();
+              session.Key(vk);
+              closedInDialog();
             }
             break;
           }
           case SDL_TEXTINPUT: {
             // Space arrives as a key-down for the game; its text must not follow.
             const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0 || lastShift;
-            for (const char* p = e.text.text; *p && running; ++p) {
+            for (const char* p = e.text.text; *p && session.Running(); ++p) {
               const unsigned char c = static_cast<unsigned char>(*p);
               if (c == ' ' || c >= 0x80) continue;
-              form.FormKeyPress(char(c), shift);
-              afterEvent();
+              session.Char(char(c), shift);
+              closedInDialog();
             }
             break;
           }
           default:
             break;
         }
-      } while (running && SDL_PollEvent(&e));
+      } while (session.Running() && SDL_PollEvent(&e));
     }
-    if (!running) break;
+    if (!session.Running()) break;
 
-    if (form.TimerEnabled() && ticks.Due(Clock::now())) {
-      form.OnTimer();
-      if (pilot && form.Game()) pilot->AfterTick(*form.Game());
-      afterEvent();
+    if (session.TimerEnabled() && ticks.Due(Clock::now())) {
+      session.TimerEvent();
+      closedInDialog();
     }
-    if (running && form.Invalidated()) win.Present(form);
+    if (session.Running() && session.NeedsPaint()) win.Present(session);
   }
   Platform::SetMessageHandler(nullptr);
   Platform::SetFileDialogHandler(nullptr);
-  // The audio device closes cleanly, so the window goes away at once.
-  Snd.reset();
+  // The audio device closes cleanly after the sound module, so the window goes away
+  // at once.
+  owned.reset();
   ShutdownSdlAudio();
   return 0;
 }

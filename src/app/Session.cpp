@@ -1,0 +1,90 @@
+#include "app/Session.h"
+
+#include "autopilot/Autopilot.h"
+#include "platform/AudioPlayer.h"
+#include "platform/Bitmap.h"
+#include "platform/Platform.h"
+#include "replay/uReplay.h"
+#include "sound/uData.h"
+
+TSession::TSession(const TSessionOptions& options) {
+  // A program starts with nothing posted and nothing ended; a harness that makes
+  // sessions one after another must not inherit the last one's.
+  Platform::ResetTerminated();
+  Platform::TakeAppMessages();
+  const unsigned long long* seed = options.Seed ? &*options.Seed : nullptr;
+  // Start-up order: the window, the sound module, the log window.
+  form_ = std::make_unique<TForm1>(seed);
+  if (options.Sound) Snd = std::make_unique<TSnd>();
+  LogForm();
+  if (options.Autopilot) autopilot_ = std::make_unique<TAutopilot>(TAutopilot::amCareer);
+  if (options.Replay) form_->OpenReplay(*options.Replay);
+}
+
+TSession::~TSession() {
+  autopilot_.reset();
+  form_.reset();
+  Snd.reset();
+}
+
+void TSession::Activate() { form_->FormActivate(); }
+
+bool TSession::TimerEvent(const std::function<void()>& afterTick) {
+  if (!running_) return false;
+  PumpAudioEvents();
+  form_->OnTimer();
+  if (autopilot_ && form_->Game()) autopilot_->AfterTick(*form_->Game());
+  if (afterTick) afterTick();
+  AfterEvent();
+  return running_;
+}
+
+bool TSession::Key(int virtualKey) {
+  if (!running_) return false;
+  const bool handled = form_->HookMessage(TMsg{WM_KEYDOWN, virtualKey});
+  AfterEvent();
+  return handled;
+}
+
+void TSession::Char(char c, bool shift) {
+  if (!running_) return;
+  form_->FormKeyPress(c, shift);
+  AfterEvent();
+}
+
+void TSession::Message(int message) {
+  if (!running_) return;
+  form_->HookMessage(TMsg{message, 0});
+  AfterEvent();
+}
+
+void TSession::FocusLost() {
+  // A player who switches windows loses no aircraft; the autopilot plays on.
+  if (running_ && !autopilot_) form_->FormDeactivate();
+}
+
+void TSession::Quit() {
+  form_->FormCloseQuery();
+  running_ = false;
+}
+
+void TSession::Paint(TCanvas& canvas) {
+  form_->FormPaint(canvas);
+  form_->Validate();
+}
+
+void TSession::Restart(unsigned long long seed) {
+  form_.reset();
+  Platform::ResetTerminated();
+  Platform::TakeAppMessages();
+  form_ = std::make_unique<TForm1>(&seed);
+  running_ = true;
+}
+
+void TSession::SetAutopilot(std::unique_ptr<TAutopilot> pilot) { autopilot_ = std::move(pilot); }
+
+void TSession::AfterEvent() {
+  form_->DispatchPostedMessages();
+  if (Platform::Terminated()) running_ = false;
+  if (form_->CloseRequested()) Quit();
+}

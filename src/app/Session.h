@@ -1,0 +1,87 @@
+#pragma once
+// One running game as every front end sees it: the window form, the sound module and
+// the log window made in the game's start-up order, the optional autopilot, and the
+// few events a front end can deliver. The window, the headless driver, the browser
+// page and the test harnesses all drive a session, so the order "tick, the
+// autopilot's turn, posted messages, then paint" is written here and nowhere else.
+//
+// A front end installs its platform stand-ins first (message box, file picker, audio
+// backend, mixer), then makes the session, then loops: TimerEvent() when the 100 ms
+// deadline is due, Key()/Char() for input, and Paint() whenever NeedsPaint().
+// Everything runs on the front end's one thread.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/uMain.h"
+
+class TAutopilot;
+
+class TGame;
+
+struct TSessionOptions {
+  // Seeds the game's generator; from the clock without it.
+  std::optional<unsigned long long> Seed;
+  // A saved shift to replay at once (--replay).
+  std::optional<std::string> Replay;
+  // The autopilot plays the career, menus included (--autopilot).
+  bool Autopilot = false;
+  // Without it no sound module is made (measuring the game without its radio).
+  bool Sound = true;
+};
+
+class TSession {
+ public:
+  explicit TSession(const TSessionOptions& options);
+  ~TSession();
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  // The window was shown or got the focus: the first time starts the timer.
+  void Activate();
+  // One 100 ms timer event: the audio's finished playbacks, the game's tick, the
+  // autopilot's turn (and afterTick's, where a player's keys would come), then the
+  // messages the game posted. False once the program is to end.
+  bool TimerEvent(const std::function<void()>& afterTick = nullptr);
+  // A key-down through the message hook (Enter, Space, Escape, arrows, F-keys);
+  // true when the hook took it. False from Running() afterwards ends the program.
+  bool Key(int virtualKey);
+  // A character key, with the Shift state.
+  void Char(char c, bool shift);
+  // The two private messages: WM_USER_START_DEMO and WM_USER_QUIT.
+  void Message(int message);
+  // The window lost the keyboard focus: a shift pauses, unless the autopilot plays.
+  void FocusLost();
+  // The player closed the window.
+  void Quit();
+
+  bool Running() const { return running_; }
+  bool TimerEnabled() const { return form_->TimerEnabled(); }
+  // A repaint of the whole client area is due.
+  bool NeedsPaint() const { return form_->Invalidated(); }
+  // Paints the 650 x 560 client area into canvas (sized by the caller).
+  void Paint(TCanvas& canvas);
+
+  // A fresh window form on the title screen, reseeded; the sound module and the log
+  // window stay, as they would in a program started again.
+  void Restart(unsigned long long seed);
+
+  TForm1& Form() { return *form_; }
+  TGame& Game() { return *form_->Game(); }
+  const TGame& Game() const { return *form_->Game(); }
+  TAutopilot* Autopilot() { return autopilot_.get(); }
+  // Hands the play to an autopilot (nullptr takes it back).
+  void SetAutopilot(std::unique_ptr<TAutopilot> pilot);
+
+  static constexpr int ClientWidth = TForm1::ClientWidth;
+  static constexpr int ClientHeight = TForm1::ClientHeight;
+
+ private:
+  // After every event: the posted messages, then whether the program goes on.
+  void AfterEvent();
+
+  std::unique_ptr<TForm1> form_;
+  std::unique_ptr<TAutopilot> autopilot_;
+  bool running_ = true;
+};
