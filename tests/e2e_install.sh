@@ -11,12 +11,17 @@ for f in bin/tarmivo share/tarmivo/assets/sounds/effects/DongWave.wav share/appl
          share/man/man6/tarmivo.6; do
   [ -e "$tmp/prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
-mkdir "$tmp/elsewhere" && cd "$tmp/elsewhere"
+mkdir "$tmp/elsewhere" "$tmp/home" && cd "$tmp/elsewhere"
+export HOME=$tmp/home
+unset XDG_CONFIG_HOME XDG_DATA_HOME
 ver=$("$tmp/prefix/bin/tarmivo" --version)
 echo "$ver" | grep -Eq "assets: $tmp/prefix/(bin/\.\./)?share/tarmivo/assets" || { echo "FAIL: assets not found: $ver"; exit 1; }
 out=$(printf 'key enter\nchar 1\nkey enter\ntick 10\nstate\n' | "$tmp/prefix/bin/tarmivo" --headless 2>err.txt)
 echo "$out" | grep -q '"state":5' || { echo "FAIL: installed game did not start a shift: $out"; exit 1; }
 ! grep -qi "no sound recordings" err.txt || { echo "FAIL: recordings not found"; exit 1; }
+# An installed game keeps its files in the XDG folders, not where it was started.
+[ -f "$tmp/home/.config/tarmivo/Tarmivo.ini" ] || { echo "FAIL: no settings file in ~/.config/tarmivo"; exit 1; }
+[ -z "$(ls -A "$tmp/elsewhere" | grep -v '^err.txt$')" ] || { echo "FAIL: files written where the game was started: $(ls -A)"; exit 1; }
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$tmp/prefix/share/applications/tarmivo.desktop" || { echo "FAIL: desktop file"; exit 1; }
 fi

@@ -12,6 +12,7 @@
 #include "frontend/window/WindowModule.h"
 #include "frontend/headless/ScriptDriver.h"
 #include "platform/Assets.h"
+#include "platform/FilePlaces.h"
 #include "platform/Platform.h"
 #include "report/Report.h"
 #include "ui/uConst.h"
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
     return status;
   }
 
+  // The settings file of a game run from its folder is the current folder's; an
+  // installed game keeps it in the player's XDG config folder.
+  SetSettingsPath(Platform::FilePlaces().Settings);
   InitColourScheme();
 
   if (headless) {

@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/FilePlaces.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,7 @@ std::string ProgramFolder() {
 void SetProgramFolder(const std::string& folder) { g_programFolder = folder; }
 
 std::string ReplayFolder() {
+  if (!FilePlaces().Replays.empty()) return FilePlaces().Replays;
   const std::string beside = ProgramFolder() + "/Replays";
   // Only an existing program folder that cannot be written (an installed game) sends
   // the replays elsewhere; anything else in the way is reported when saving.

@@ -40,9 +40,10 @@ void ResetTerminated();
 std::string ProgramFolder();
 void SetProgramFolder(const std::string& folder);
 
-// Where replays are saved and looked for: "Replays" next to the program, or, when the
-// program's folder cannot be written (an installed game), $XDG_DATA_HOME/tarmivo/Replays
-// (~/.local/share/tarmivo/Replays without XDG_DATA_HOME).
+// Where replays are saved and looked for: the XDG data folder of an installed game
+// (FilePlaces.h); otherwise "Replays" next to the program, or, when the program's
+// folder cannot be written, $XDG_DATA_HOME/tarmivo/Replays (~/.local/share/tarmivo/
+// Replays without XDG_DATA_HOME).
 std::string ReplayFolder();
 
 // A modal file-open dialog starting in the folder. Empty when cancelled.
