@@ -17,7 +17,9 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j"$JOBS"
 }
 
-run_suite build-test -DCMAKE_BUILD_TYPE=Release
+# The prefix /usr lets the package test make and install the Debian package from
+# this build.
+run_suite build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
 # Playback ends cross from the audio thread to the game's: the audio tests also run
 # under ThreadSanitizer.
 if [ "${SANITIZE:-1}" != "0" ]; then

@@ -6,17 +6,18 @@ BIN=$1
 BUILD=$(dirname "$BIN")
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 cmake --install "$BUILD" --prefix "$tmp/prefix" >/dev/null || { echo "FAIL: install"; exit 1; }
-for f in bin/tarmivo share/tarmivo/assets/sounds/effects/DongWave.wav share/applications/tarmivo.desktop \
-         share/icons/hicolor/128x128/apps/tarmivo.png share/metainfo/io.github.tarmivo.Tarmivo.metainfo.xml \
-         share/man/man6/tarmivo.6; do
+bindir=$(sed -n 's/^TARMIVO_BINDIR:STRING=//p' "$BUILD/CMakeCache.txt")
+for f in $bindir/tarmivo share/tarmivo/assets/sounds/effects/DongWave.wav share/applications/tarmivo.desktop \
+         share/icons/hicolor/128x128/apps/tarmivo.png share/icons/hicolor/256x256/apps/tarmivo.png share/metainfo/io.github.tarmivo.Tarmivo.metainfo.xml \
+         share/man/man6/tarmivo.6.gz share/doc/tarmivo/copyright; do
   [ -e "$tmp/prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
 mkdir "$tmp/elsewhere" "$tmp/home" && cd "$tmp/elsewhere"
 export HOME=$tmp/home
 unset XDG_CONFIG_HOME XDG_DATA_HOME
-ver=$("$tmp/prefix/bin/tarmivo" --version)
-echo "$ver" | grep -Eq "assets: $tmp/prefix/(bin/\.\./)?share/tarmivo/assets" || { echo "FAIL: assets not found: $ver"; exit 1; }
-out=$(printf 'key enter\nchar 1\nkey enter\ntick 10\nstate\n' | "$tmp/prefix/bin/tarmivo" --headless 2>err.txt)
+ver=$("$tmp/prefix/$bindir/tarmivo" --version)
+echo "$ver" | grep -Eq "assets: $tmp/prefix/($bindir/\.\./)?share/tarmivo/assets" || { echo "FAIL: assets not found: $ver"; exit 1; }
+out=$(printf 'key enter\nchar 1\nkey enter\ntick 10\nstate\n' | "$tmp/prefix/$bindir/tarmivo" --headless 2>err.txt)
 echo "$out" | grep -q '"state":5' || { echo "FAIL: installed game did not start a shift: $out"; exit 1; }
 ! grep -qi "no sound recordings" err.txt || { echo "FAIL: recordings not found"; exit 1; }
 # An installed game keeps its files in the XDG folders, not where it was started.

@@ -13,6 +13,14 @@ PACKAGES=(
 if [ "${1:-}" = "--test" ]; then
   PACKAGES+=(xvfb xdotool xauth imagemagick clang libclang-rt-14-dev)
 fi
+# Making the Debian package (tools/make-deb.sh) needs dpkg-shlibdeps; the test that
+# installs it also runs lintian and validates the desktop file and the metainfo.
+if [ "${1:-}" = "--package" ] || [ "${1:-}" = "--test" ]; then
+  PACKAGES+=(dpkg-dev)
+fi
+if [ "${1:-}" = "--test" ]; then
+  PACKAGES+=(lintian desktop-file-utils appstream)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

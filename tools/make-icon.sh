@@ -5,4 +5,8 @@ cd "$(dirname "$0")/.."
 BIN=$(realpath "${1:-build/tarmivo}")
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 (cd "$tmp" && printf 'screenshot title.png\n' | "$BIN" --headless >/dev/null)
-convert "$tmp/title.png" -crop 290x290+180+135 +repage -resize 128x128 data/tarmivo.png
+# The desktop picks the size it needs; offering 64, 128 and 256 keeps it sharp.
+for size in 64 128 256; do
+  mkdir -p "data/icons/${size}x${size}"
+  convert "$tmp/title.png" -crop 290x290+180+135 +repage -resize ${size}x${size} -strip "data/icons/${size}x${size}/tarmivo.png"
+done
