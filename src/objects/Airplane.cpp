@@ -100,7 +100,10 @@ std::string RandomAirline() {
 
 TAirplane::TAirplane(TRadar* radar)
     : TRoot(radar), BlinkTicker(3, [this] { NextBlinkPhase(); }), MoveTicker(20, [this] { MoveStep(); }) {
-  CallSign = RandomAirline() + " " + radar->NewFlightNumber();
+  // Two draws: the number first, then the airline, each in its own statement, so
+  // that every compiler draws them in the same order and a seed plays the same game.
+  const std::string number = radar->NewFlightNumber();
+  CallSign = RandomAirline() + " " + number;
   Fuel = 0;
   Delay = 0;
   GridPointsPassed = 0;
