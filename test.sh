@@ -4,6 +4,7 @@
 # UndefinedBehaviorSanitizer. Exits non-zero on any failure.
 #   SANITIZE=0 ./test.sh   skips the sanitizer build.
 #   FUZZ=0 ./test.sh       skips the fuzz targets (tools/fuzz-ci.sh).
+#   CLANG=0 ./test.sh      skips the clang build that checks a seed plays the same game.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh --test
@@ -20,6 +21,22 @@ run_suite() {
 # The prefix /usr lets the package test make and install the Debian package from
 # this build.
 run_suite build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+# Same seed, same game with every compiler: a clang build of the game and the golden
+# replays, whose seeded shift must give the GCC build's log, hash and call signs.
+if [ "${CLANG:-1}" != "0" ]; then
+  if command -v clang++ >/dev/null 2>&1; then
+    if [ -f build-clang/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-clang/CMakeCache.txt; then
+      rm -rf build-clang
+    fi
+    CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DTARMIVO_SDL=OFF \
+      -DTARMIVO_BENCH=OFF >/dev/null
+    cmake --build build-clang -j"$JOBS" --target tarmivo test_golden_replays
+    (cd build-clang && ./test_golden_replays --gtest_brief=1 &&
+      python3 ../tests/e2e_determinism.py "$PWD/tarmivo" "$(cd ../build-test && pwd)/tarmivo")
+  else
+    echo "test.sh: clang build SKIPPED: clang++ is not installed (tools/deps.sh --test installs it)"
+  fi
+fi
 # Playback ends cross from the audio thread to the game's: the audio tests also run
 # under ThreadSanitizer.
 if [ "${SANITIZE:-1}" != "0" ]; then

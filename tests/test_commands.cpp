@@ -155,21 +155,56 @@ TEST_F(Commands, SelectionEndsWhenTheSelectedAircraftIsGone) {
   (void)a;
 }
 
-TEST_F(Commands, AStoppedAircraftCannotBeClearedAgain) {
-  // Selected while it flies into the mountain: once stopped it belongs to its alert,
-  // and an issue must not set it flying again.
-  TAirplane* a = PutAirborne(*r, "WE", TLocation{357, 80}, 2, 3);
-  ASSERT_TRUE(r->SelectAirplane('a'));
-  ASSERT_TRUE(r->KeyUp());
-  for (int i = 0; i < 20; ++i) r->Tick();
-  ASSERT_EQ(a->State, Stopped);
-  EXPECT_EQ(r->SelectedAirplane, nullptr);
-  EXPECT_FALSE(a->Selected);
-  EXPECT_FALSE(r->Issue());
-  EXPECT_FALSE(r->SelectAirplane('a'));
-  EXPECT_EQ(a->State, Stopped);
-  for (int i = 0; i < 60; ++i) r->Tick();
-  EXPECT_EQ(r->Slot(1), nullptr) << "removed when its alert has run";
+TEST_F(Commands, AStoppedAircraftKeepsItsSelectionUntilIssueOrCancel) {
+  // Selected while it flies into the mountain: the crash leaves the selection alone,
+  // the pending clearance still shows, and only an issue, a cancel or the end of the
+  // alert ends the selection.
+  for (const bool issue : {true, false}) {
+    SCOPED_TRACE(issue ? "issue" : "cancel");
+    auto radar = MakeTestMap();
+    TAirplane* a = PutAirborne(*radar, "WE", TLocation{357, 80}, 2, 3);
+    ASSERT_TRUE(radar->SelectAirplane('a'));
+    ASSERT_TRUE(radar->KeyUp());
+    int ticks = 0;
+    while (a->State != Stopped && ticks < 20) {
+      radar->Tick();
+      ++ticks;
+    }
+    ASSERT_EQ(a->State, Stopped);
+    ASSERT_EQ(radar->MountainCrashes, 1);
+    EXPECT_EQ(radar->SelectedAirplane, a);
+    EXPECT_TRUE(a->Selected);
+    EXPECT_FALSE(radar->SelectAirplane('a')) << "the selection is still a's";
+
+    TBitmap canvas(630, 535);
+    radar->Draw(0, 0, canvas);
+    EXPECT_EQ(radar->StatusLine, a->ClearanceText()) << "its pending clearance is drawn";
+    EXPECT_EQ(a->PendingLevel, 4);
+
+    cues.Clear();
+    if (issue) {
+      ASSERT_TRUE(radar->Issue());
+      EXPECT_EQ(radar->StatusLine, a->ClearanceText()) << "read back";
+      EXPECT_EQ(cues.Names(), (std::vector<std::string>{"SpeakVoice", "PlayTickBeginEnd"}));
+      EXPECT_EQ(a->TargetLevel, 4);
+      const TLocation at = a->Position;
+      radar->Tick();
+      EXPECT_EQ(a->State, Stopped) << "its crash bits stop it again";
+      EXPECT_TRUE(SameLocation(a->Position, at)) << "it has not moved";
+      EXPECT_EQ(radar->Alerts.size(), 1u) << "the repeated alert is a duplicate";
+    } else {
+      ASSERT_TRUE(radar->Deselect());
+      EXPECT_TRUE(cues.Entries.empty());
+    }
+    EXPECT_EQ(radar->SelectedAirplane, nullptr);
+    EXPECT_FALSE(a->Selected);
+    EXPECT_FALSE(radar->Issue());
+    EXPECT_FALSE(radar->SelectAirplane('a')) << "a stopped aircraft cannot be selected anew";
+
+    for (int i = 0; i < 60 && radar->Slot(1); ++i) radar->Tick();
+    EXPECT_EQ(radar->Slot(1), nullptr) << "removed when its alert has run";
+    EXPECT_EQ(radar->MountainCrashes, 1) << "the crash counts once";
+  }
 }
 
 TEST_F(Commands, SameKeysAtTheSameTicksGiveTheSameClearance) {

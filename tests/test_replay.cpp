@@ -16,6 +16,7 @@
 #include "base/Errors.h"
 #include "radar/FlightPlan.h"
 #include "radar/Radar.h"
+#include "replay/DemoLog.h"
 #include "replay/uReplay.h"
 
 namespace fs = std::filesystem;
@@ -555,15 +556,23 @@ TEST_F(ReplayTest, SavedReplayLoadsBackAndReplays) {
 
 // ---- the demo log ----
 
-TEST_F(ReplayTest, DemoLogComesFromTheAssetFolder) {
+TEST_F(ReplayTest, DemoLogIsTheBuiltInCopyOfTheAssetFile) {
+  // Byte for byte the file the program was built from, and not whatever demo an
+  // asset folder beside the program holds.
   fs::create_directories(dir_ / "assets");
   std::ofstream(dir_ / "assets" / "demo.txt", std::ios::binary)
       << "Start time:171000 map:New York\r\n00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CL\r\n08900 end\r\n";
+  std::ifstream source(std::string(TARMIVO_TEST_DIR) + "/../assets/demo.txt", std::ios::binary);
+  std::stringstream bytes;
+  bytes << source.rdbuf();
+  ASSERT_GT(bytes.str().size(), 1000u);
+  EXPECT_EQ(std::string(BuiltInDemoLog()), bytes.str());
+
   TLogForm form;
-  EXPECT_EQ(form.Memo2, (std::vector<std::string>{"Start time:171000 map:New York",
-                                                  "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CL",
-                                                  "08900 end"}));
-  EXPECT_EQ(form.DemoSource, (dir_ / "assets" / "demo.txt").string());
+  EXPECT_EQ(form.Memo2, StringList::SplitLines(bytes.str()));
+  EXPECT_EQ(form.Memo2.front(), "Start time:171000 map:New York");
+  EXPECT_EQ(form.Memo2.back().substr(5), " end");
+  EXPECT_FALSE(form.DemoSource.empty()) << "messages about the demo name it";
   EXPECT_TRUE(form.Memo.empty());
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Records the built-in demo: a storm-free New York shift (Afternoon, 15 minutes)
 played by the autopilot in the headless driver, written to assets/demo.txt with the
-demo's start line. Usage: tools/make-demo.py [path/to/tarmivo]"""
+demo's start line. The demo is built into the program: build the game again to take
+the new recording in. Usage: tools/make-demo.py [path/to/tarmivo]"""
 import json
 import os
 import subprocess
@@ -40,3 +41,4 @@ words = {}
 for line in log[1:]:
     words[line.split()[1]] = words.get(line.split()[1], 0) + 1
 print(f"seed {seed}: {len(log)} lines, {words}, stats {stats}")
+print("make-demo: build the game again to build the new demo into it")

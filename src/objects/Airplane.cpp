@@ -100,7 +100,10 @@ std::string RandomAirline() {
 
 TAirplane::TAirplane(TRadar* radar)
     : TRoot(radar), BlinkTicker(3, [this] { NextBlinkPhase(); }), MoveTicker(20, [this] { MoveStep(); }) {
-  CallSign = RandomAirline() + " " + radar->NewFlightNumber();
+  // Two draws: the number first, then the airline, each in its own statement, so
+  // that every compiler draws them in the same order and a seed plays the same game.
+  const std::string number = radar->NewFlightNumber();
+  CallSign = RandomAirline() + " " + number;
   Fuel = 0;
   Delay = 0;
   GridPointsPassed = 0;
@@ -143,17 +146,6 @@ void TAirplane::Activate() {
   TargetLevel = Level;
   Name = LetterText();
   ++Radar->AirplanesEntered;
-}
-
-// Stopping hands the aircraft over to its alert; a stopped aircraft takes no more
-// clearances, so it cannot stay selected (an issue would set it flying again while
-// the alert still holds it).
-static void StopAirplane(TAirplane& a) {
-  a.State = Stopped;
-  if (a.Radar->SelectedAirplane == &a) {
-    a.SetSelected(false);
-    a.Radar->SelectedAirplane = nullptr;
-  }
 }
 
 // ---- per tick ----
@@ -209,11 +201,16 @@ void TAirplane::TickObject() {
     Radar->DestroyAirplane(this);
     return;
   }
+  // A stop hands the aircraft to its alert but leaves a selection alone: the
+  // controller still ends it by issue or cancel. An issue makes the aircraft airborne
+  // for a moment; its flags still carry the event, so the next tick stops it again
+  // before its move ticker comes round, and the repeated alert is dropped as a
+  // duplicate.
   if (Flags & efWrongExitAlt) {
-    StopAirplane(*this);
+    State = Stopped;
     Radar->RaiseAlert(this, akWrongExitAlt, std::string());
   } else if (Flags & efWrongExitFix) {
-    StopAirplane(*this);
+    State = Stopped;
     Radar->RaiseAlert(this, akWrongExitFix, std::string());
   } else if (Flags & efLandedElsewhere) {
     Level = 0;
@@ -221,7 +218,7 @@ void TAirplane::TickObject() {
     Flags = 0;
     Fuel = 36000;
   } else if (Flags & CrashMask) {
-    StopAirplane(*this);
+    State = Stopped;
     Radar->RaiseAlert(this, Flags & CrashMask, std::string());
   }
 }

@@ -7,12 +7,12 @@
 
 #include "objects/Airplane.h"
 #include "objects/Weather.h"
-#include "platform/Assets.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "base/Errors.h"
 #include "radar/FlightPlan.h"
 #include "radar/Radar.h"
+#include "replay/DemoLog.h"
 
 namespace {
 
@@ -127,25 +127,12 @@ TStringList ReadLogFile(const std::string& path) {
   return StringList::SplitLines(text);
 }
 
-// The recorded demo shift shipped with the game's assets.
-TStringList LoadDemo(std::string& source) {
-  source.clear();
-  for (const std::string& folder : Platform::AssetFolderCandidates()) {
-    const std::string path = folder + "/demo.txt";
-    try {
-      TStringList lines = ReadLogFile(path);
-      source = path;
-      return lines;
-    } catch (const std::exception&) {
-      // Not in this folder, or unreadable: the same as none.
-    }
-  }
-  return {};
-}
-
 }  // namespace
 
-TLogForm::TLogForm() { Memo2 = LoadDemo(DemoSource); }
+// The demo is always the copy built into the program, whatever an asset folder
+// holds: assets/demo.txt is only its source, which the build takes in.
+TLogForm::TLogForm()
+    : Memo2(StringList::SplitLines(std::string(BuiltInDemoLog()))), DemoSource("the built-in demo log") {}
 
 // ---- writer ----
 

@@ -46,7 +46,7 @@ class TLogForm {
   void SaveReplay();
 
   TStringList Memo;   // the current log
-  TStringList Memo2;  // the built-in demo log
+  TStringList Memo2;  // the built-in demo log (replay/DemoLog.h)
   std::string LogMapName;
   std::int32_t LogStartTime = 0;
   std::int32_t ReplayLineIndex = 0;
@@ -54,7 +54,7 @@ class TLogForm {
   // Where the log in Memo came from, named in the message about a damaged log: the
   // game sets it when it loads a file (DemoSource for the demo); LogStart clears it.
   std::string LogSource;
-  // The file the demo log was read from; empty when there was none.
+  // How messages name the demo log (it is built into the program).
   std::string DemoSource;
   // Set once a damaged line has been reported: the replay then ends as if the log
   // were exhausted. Rewinding (ReplayStep without a radar) clears it.
