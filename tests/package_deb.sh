@@ -31,9 +31,17 @@ if command -v lintian >/dev/null; then
   if grep -q '^E:' "$tmp/lintian.txt"; then cat "$tmp/lintian.txt"; fail "lintian reports errors"; fi
 fi
 
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$(dirname "$0")/../data/tarmivo.desktop" || fail "desktop file"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$(dirname "$0")/../data/io.github.tarmivo.Tarmivo.metainfo.xml" >"$tmp/as.txt" 2>&1 ||
+    { cat "$tmp/as.txt"; fail "metainfo"; }
+fi
+
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's#^\./#/#' | grep -v '/$' | sort >"$tmp/files.txt"
 dpkg -i "$deb" >"$tmp/dpkg.log" 2>&1 || { cat "$tmp/dpkg.log"; fail "dpkg -i"; }
-for f in /usr/games/tarmivo /usr/lib/x86_64-linux-gnu/tarmivo/tarmivo-window.so /usr/share/tarmivo/assets/demo.txt \
+for f in /usr/games/tarmivo /usr/lib/x86_64-linux-gnu/tarmivo/tarmivo-window.so /usr/share/tarmivo/assets/sounds/effects/DongWave.wav \
          /usr/share/applications/tarmivo.desktop /usr/share/icons/hicolor/64x64/apps/tarmivo.png \
          /usr/share/icons/hicolor/256x256/apps/tarmivo.png /usr/share/metainfo/io.github.tarmivo.Tarmivo.metainfo.xml \
          /usr/share/man/man6/tarmivo.6.gz /usr/share/doc/tarmivo/copyright /usr/share/doc/tarmivo/changelog.gz; do
