@@ -14,7 +14,7 @@ std::int32_t PlanesLost(const TShiftStatistics& s) {
 }
 
 std::array<TStatisticsLine, StatisticsLineCount> StatisticsLines(const TShiftStatistics& s) {
-  auto time = [](const char* label, std::int32_t ticks, bool high) {
+  auto duration = [](const char* label, std::int32_t ticks, bool high) {
     return TStatisticsLine{label, FormatClock(ticks), high};
   };
   auto count = [](const char* label, std::int32_t n, bool high) {
@@ -22,12 +22,12 @@ std::array<TStatisticsLine, StatisticsLineCount> StatisticsLines(const TShiftSta
   };
   constexpr bool High = true, Low = false;
   return {{
-      time("          Total time played: ", s.TicksPlayed, High),
-      time("        Total conflict time: ", s.ConflictTicks, High),
-      time("              Late arrivals: ", s.LateArrivalTicks, Low),
-      time("            Late departures: ", s.LateDepartureTicks, Low),
-      time("                  Rerouting: ", s.ReroutingTicks, Low),
-      time("                Total delay: ", TotalDelayTicks(s), High),
+      duration("          Total time played: ", s.TicksPlayed, High),
+      duration("        Total conflict time: ", s.ConflictTicks, High),
+      duration("              Late arrivals: ", s.LateArrivalTicks, Low),
+      duration("            Late departures: ", s.LateDepartureTicks, Low),
+      duration("                  Rerouting: ", s.ReroutingTicks, Low),
+      duration("                Total delay: ", TotalDelayTicks(s), High),
       count("            Bad dest. exits: ", s.BadDestExits, Low),
       count("             Bad alt. exits: ", s.BadAltExits, Low),
       count("      Bad fuel status exits: ", s.BadFuelExits, Low),
