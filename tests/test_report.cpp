@@ -17,10 +17,11 @@
 
 namespace {
 
+// Events and causes by the names the JSON gives them.
 std::int32_t CountEvents(const TShiftReport& r, const std::string& event, const std::string& cause = std::string()) {
   std::int32_t n = 0;
   for (const auto& e : r.Events)
-    if (e.Event == event && (cause.empty() || e.Cause == cause)) ++n;
+    if (ReportEventName(e.Event) == event && (cause.empty() || e.CauseText() == cause)) ++n;
   return n;
 }
 
@@ -89,14 +90,14 @@ void ExpectTimelineAddsUpTo(const TShiftReport& report, const TReportStats& s) {
   std::int32_t conflict = 0;
   for (const auto& e : report.Events) {
     conflict += e.ConflictTicks;
-    EXPECT_FALSE(e.Letter.empty()) << e.Event;
-    EXPECT_FALSE(e.Plan.empty()) << e.Event;
-    if (e.Event == "conflict") {
+    EXPECT_FALSE(e.Letter.empty()) << ReportEventName(e.Event);
+    EXPECT_FALSE(e.Plan.empty()) << ReportEventName(e.Event);
+    if (e.Event == TReportEventKind::Conflict) {
       EXPECT_FALSE(e.Other.empty());
       EXPECT_NE(e.Other, e.Letter);
       EXPECT_GE(e.UntilTick, e.Tick);
     }
-    if (e.Event == "crashed" && e.Cause == "collision") {
+    if (e.Event == TReportEventKind::Crashed && e.Cause == TReportCause::Collision) {
       EXPECT_FALSE(e.Other.empty()) << "collision partner";
     }
   }
@@ -166,7 +167,8 @@ TEST_F(Report, UncontrolledShiftsOnEveryMapAddUpToTheirStatistics) {
     }
     EXPECT_EQ(report.MapName, g.GetRadar()->MapName);
     for (const auto& e : report.Events)
-      ++seen[e.Event + (e.Cause.empty() || e.Event == "fuel emergency" ? "" : " " + e.Cause)];
+      ++seen[ReportEventName(e.Event) +
+             (e.Cause == TReportCause::None ? std::string() : std::string(" ") + ReportCauseName(e.Cause))];
   }
   // The cases are worth their time only if they show the kinds of trouble.
   for (const char* kind : {"entered", "conflict", "crashed collision", "wrong exit fix", "wrong exit altitude",
@@ -223,17 +225,17 @@ TEST_F(Report, ControlledShiftTellsTheTakeOffTheHandOffAndTheLanding) {
 
     const TShiftReport report = BuildShiftReport(shift.Log, "Atlanta0.txt");
     ExpectReportMatchesShift(report, shift);
-    auto find = [&](const std::string& letter, const std::string& event) -> const TReportEvent* {
+    auto find = [&](const std::string& letter, TReportEventKind event) -> const TReportEvent* {
       for (const auto& e : report.Events)
         if (e.Letter == letter && e.Event == event) return &e;
       return nullptr;
     };
-    const TReportEvent* landed = find(arrivalLetter, "landed");
+    const TReportEvent* landed = find(arrivalLetter, TReportEventKind::Landed);
     ASSERT_NE(landed, nullptr);
     EXPECT_EQ(landed->Plan, "LA");
     EXPECT_EQ(landed->Text(), "landed at ATL");
-    const TReportEvent* tookOff = find(departureLetter, "took off");
-    const TReportEvent* handedOff = find(departureLetter, "handed off");
+    const TReportEvent* tookOff = find(departureLetter, TReportEventKind::TookOff);
+    const TReportEvent* handedOff = find(departureLetter, TReportEventKind::HandedOff);
     ASSERT_NE(tookOff, nullptr);
     ASSERT_NE(handedOff, nullptr);
     // Cleared before the first tick, so the take-off is seen right after the

@@ -11,7 +11,6 @@
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "radar/Clock.h"
 #include "base/Errors.h"
 #include "radar/Radar.h"
 #include "replay/uReplay.h"
@@ -81,8 +80,6 @@ constexpr std::int32_t MaxJobGrade = 13;
 constexpr std::int32_t MaxRating = 9999;
 constexpr std::int32_t MaxCareerTotal = 1000000000;
 constexpr std::int32_t MaxReplaySpeed = 16;
-
-std::int32_t SalaryOfRating(std::int32_t rating) { return (rating - 5) * 6000; }
 
 struct TCareer {
   std::int32_t Rating = 0;
@@ -215,17 +212,11 @@ void TGame::ShiftTick() {
 }
 
 void TGame::Evaluate() {
-  const TRadar* r = radar_.get();
-  if (!r) return;
-  Crashes = r->FuelCrashes + r->MountainCrashes + r->WeatherLosses + r->Collisions;
-  BadExits = r->BadDestExits + r->BadAltExits + r->BadFuelExits;
-  ConflictMinutes = r->ConflictTicks / 60;
-  DelayMinutes = (r->LateDepartureTicks + r->ReroutingTicks + r->LateArrivalTicks) / 60;
-  FlightCompletions = r->Landings + r->HandOffs;
-  GameOver = Crashes > 0;
+  if (!radar_) return;
+  static_cast<TShiftEvaluation&>(*this) = EvaluateShift(radar_->Statistics());
   Bonus = 0;
-  Promoted = !GameOver && DelayMinutes < 5 && ConflictMinutes < 5;
-  CareerTotal += Bonus + Salary / 10;
+  // The shift is paid also when it ends the career.
+  CareerTotal += Bonus + ShiftPay(Salary);
   if (Promoted) ++Rating;
 }
 
@@ -662,7 +653,7 @@ void TGame::DrawMainMenu() {
 }
 
 void TGame::PrepareJobOffers() {
-  Salary = (Rating - 5) * 6000;
+  Salary = SalaryOfRating(Rating);
   JobGrade = std::uint32_t(Rating > 13 ? 13 : Rating);
   MenuLines.clear();
   if (JobGrade >= 7 && JobGrade <= 13)
@@ -698,40 +689,9 @@ void TGame::DrawShiftEnd() {
 
 void TGame::DrawStatistics() {
   if (!radar_) return;
-  const TRadar& r = *radar_;
-  struct Row {
-    const char* label;
-    bool time;
-    std::int32_t value;
-    TColor colour;
-  };
-  const std::int32_t delay = r.LateArrivalTicks + r.LateDepartureTicks + r.ReroutingTicks;
-  const Row rows[18] = {
-      {"          Total time played: ", true, r.TicksPlayed, ScoreHigh},
-      {"        Total conflict time: ", true, r.ConflictTicks, ScoreHigh},
-      {"              Late arrivals: ", true, r.LateArrivalTicks, ScoreLow},
-      {"            Late departures: ", true, r.LateDepartureTicks, ScoreLow},
-      {"                  Rerouting: ", true, r.ReroutingTicks, ScoreLow},
-      {"                Total delay: ", true, delay, ScoreHigh},
-      {"            Bad dest. exits: ", false, r.BadDestExits, ScoreLow},
-      {"             Bad alt. exits: ", false, r.BadAltExits, ScoreLow},
-      {"      Bad fuel status exits: ", false, r.BadFuelExits, ScoreLow},
-      {"            Total bad exits: ", false, r.BadDestExits + r.BadAltExits + r.BadFuelExits, ScoreHigh},
-      {"      Crashed into mountain: ", false, r.MountainCrashes, ScoreLow},
-      {"Crashed due To lack of fuel: ", false, r.FuelCrashes, ScoreLow},
-      {"                   Collided: ", false, r.Collisions, ScoreLow},
-      {"        Lost in bad weather: ", false, r.WeatherLosses, ScoreLow},
-      {"Total number of planes lost: ", false, r.MountainCrashes + r.FuelCrashes + r.Collisions + r.WeatherLosses,
-       ScoreHigh},
-      {"        Number of airplanes: ", false, r.AirplanesEntered, ScoreHigh},
-      {"        Number of landings : ", false, r.Landings, ScoreHigh},
-      {"        Number of hand offs: ", false, r.HandOffs, ScoreHigh},
-  };
-  for (int k = 0; k < 18; ++k) {
-    const Row& row = rows[k];
-    const std::string value = row.time ? FormatClock(row.value) : std::to_string(row.value);
-    DrawSmallText(picture_, 10, 120 + 20 * k, std::string(row.label) + value, row.colour);
-  }
+  const auto lines = StatisticsLines(radar_->Statistics());
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    DrawSmallText(picture_, 10, 120 + 20 * int(k), lines[k].Text(), lines[k].High ? ScoreHigh : ScoreLow);
 }
 
 void TGame::DrawEvaluation() {
@@ -756,7 +716,7 @@ void TGame::DrawEvaluation() {
     y += 20;
     if (Promoted) DrawSmallTextCentred(picture_, 0, y, Format("you've been promoted to GS %d !", Rating), Yellow);
     y += 30;
-    std::snprintf(buf, sizeof buf, "salary: $%d  bonus: $%d", Salary / 10, Bonus);
+    std::snprintf(buf, sizeof buf, "salary: $%d  bonus: $%d", ShiftPay(Salary), Bonus);
     DrawSmallTextCentred(picture_, 0, y, buf, 0);
     y += 30;
     DrawSmallTextCentred(picture_, 0, y, Format("career total: $%d", CareerTotal), 0);

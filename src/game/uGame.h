@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Evaluation.h"
 #include "platform/AudioMixer.h"
 #include "platform/Bitmap.h"
 #include "platform/StringList.h"
@@ -26,7 +27,10 @@ enum TGameState : std::uint8_t {
   gsDiskReplay = 11,
 };
 
-class TGame : public TRoot {
+// The evaluation of the last shift (Crashes ... Promoted) is a base of plain data, so
+// that the screens and their callers read it by its own names and it stays one
+// TShiftEvaluation, set in one piece at the end of a shift.
+class TGame : public TRoot, public TShiftEvaluation {
  public:
   // The pictures belong to the window; the game only draws them.
   TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture);
@@ -68,18 +72,12 @@ class TGame : public TRoot {
 
   std::uint8_t State() const { return state_; }
   TRadar* GetRadar() const { return radar_.get(); }
+  const TShiftEvaluation& Evaluation() const { return *this; }
   TAudioMixer& Mixer() { return *mixer_; }
   const TBitmap& Picture() const { return picture_; }
 
   // Fields, in the order the game keeps them.
   bool SpawnGuard = false;
-  std::int32_t Crashes = 0;
-  std::int32_t BadExits = 0;
-  std::int32_t ConflictMinutes = 0;
-  std::int32_t DelayMinutes = 0;
-  std::int32_t FlightCompletions = 0;
-  bool GameOver = false;
-  bool Promoted = false;
   std::int32_t Bonus = 0;
   std::int32_t Salary = -1;
   std::int32_t CareerTotal = 0;

@@ -39,6 +39,11 @@ const TAlertKindRow* RowOf(std::int32_t kind) {
 
 }  // namespace
 
+std::int32_t ShownKind(std::int32_t kind) {
+  const TAlertKindRow* row = RowOf(kind);
+  return row ? row->Kind : 0;
+}
+
 TAlert* TAlert::CreateConflict(TAirplane* a, TAirplane* b) {
   auto* alert = new TAlert();
   alert->Airplane = a;

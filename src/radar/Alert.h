@@ -20,6 +20,10 @@ enum : std::int32_t {
 };
 constexpr std::int32_t AlertOwnsMask = 0x173400;
 
+// The one kind an alert is shown and counted as: the kind itself, or with several
+// causes at once the first of them that the statistics count; 0 when none is.
+std::int32_t ShownKind(std::int32_t kind);
+
 class TAlert {
  public:
   static TAlert* CreateConflict(TAirplane* a, TAirplane* b);

@@ -127,9 +127,7 @@ void TRadar::SetMessage(const std::string& text) {
 }
 
 void TRadar::ResetStatistics() {
-  TicksPlayed = ConflictTicks = Landings = AirplanesEntered = LateDepartureTicks = ReroutingTicks =
-      LateArrivalTicks = HandOffs = BadFuelExits = BadDestExits = BadAltExits = FuelCrashes = MountainCrashes =
-          WeatherLosses = Collisions = 0;
+  static_cast<TShiftStatistics&>(*this) = TShiftStatistics();
 }
 
 void TRadar::SpawnWeather() {

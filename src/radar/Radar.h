@@ -11,6 +11,7 @@
 
 #include "platform/Bitmap.h"
 #include "radar/Root.h"
+#include "radar/Statistics.h"
 #include "radar/uHeading.h"
 
 class TAirplane;
@@ -39,7 +40,10 @@ enum : std::int32_t {
 constexpr int MaxAirplanes = 26;
 extern const char* const Letters;  // "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
 
-class TRadar : public TRoot {
+// The statistics counters are a base of plain data rather than a member, so that the
+// aircraft, the alerts and the game raise and read them by their own names
+// (radar.Landings) and the whole set is still one TShiftStatistics.
+class TRadar : public TRoot, public TShiftStatistics {
  public:
   ~TRadar() override;
 
@@ -76,6 +80,7 @@ class TRadar : public TRoot {
   void Draw(int x, int y, TCanvas& canvas);
   void SetMessage(const std::string& text);
   void ResetStatistics();
+  const TShiftStatistics& Statistics() const { return *this; }
   void SpawnWeather();
 
   // Look-ups walk the object list in order and return the first match or none.
@@ -140,23 +145,6 @@ class TRadar : public TRoot {
   std::vector<std::unique_ptr<TFlightPlan>> FlightPlans;
   TAlert* CurrentAlert = nullptr;
   std::int32_t StartTimeOfDay = 0;
-
-  // Statistics.
-  std::int32_t TicksPlayed = 0;
-  std::int32_t ConflictTicks = 0;
-  std::int32_t Landings = 0;
-  std::int32_t AirplanesEntered = 0;
-  std::int32_t LateDepartureTicks = 0;
-  std::int32_t ReroutingTicks = 0;
-  std::int32_t LateArrivalTicks = 0;
-  std::int32_t HandOffs = 0;
-  std::int32_t BadFuelExits = 0;
-  std::int32_t BadDestExits = 0;
-  std::int32_t BadAltExits = 0;
-  std::int32_t FuelCrashes = 0;
-  std::int32_t MountainCrashes = 0;
-  std::int32_t WeatherLosses = 0;
-  std::int32_t Collisions = 0;
 
  protected:
   TRadar();

@@ -14,7 +14,6 @@
 #include <optional>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 #include "autopilot/Autopilot.h"
@@ -58,46 +57,7 @@ const std::vector<TSoakJob>& SoakJobs() {
   return jobs;
 }
 
-bool TShiftFigures::operator==(const TShiftFigures& o) const {
-  return Ticks == o.Ticks && ConflictTicks == o.ConflictTicks && LateArrivalTicks == o.LateArrivalTicks &&
-         LateDepartureTicks == o.LateDepartureTicks && ReroutingTicks == o.ReroutingTicks &&
-         BadDestExits == o.BadDestExits && BadAltExits == o.BadAltExits && BadFuelExits == o.BadFuelExits &&
-         MountainCrashes == o.MountainCrashes && FuelCrashes == o.FuelCrashes && Collisions == o.Collisions &&
-         WeatherLosses == o.WeatherLosses && AirplanesEntered == o.AirplanesEntered && Landings == o.Landings &&
-         HandOffs == o.HandOffs;
-}
-
-std::string TShiftFigures::ToString() const {
-  std::ostringstream s;
-  s << "ticks " << Ticks << ", conflict " << ConflictTicks << ", late arrivals " << LateArrivalTicks
-    << ", late departures " << LateDepartureTicks << ", rerouting " << ReroutingTicks << ", bad exits "
-    << BadDestExits << "/" << BadAltExits << "/" << BadFuelExits << ", lost " << MountainCrashes << "/"
-    << FuelCrashes << "/" << Collisions << "/" << WeatherLosses << ", airplanes " << AirplanesEntered
-    << ", landings " << Landings << ", hand-offs " << HandOffs;
-  return s.str();
-}
-
 namespace {
-
-TShiftFigures FiguresOf(const TRadar& r) {
-  TShiftFigures f;
-  f.Ticks = r.TicksPlayed;
-  f.ConflictTicks = r.ConflictTicks;
-  f.LateArrivalTicks = r.LateArrivalTicks;
-  f.LateDepartureTicks = r.LateDepartureTicks;
-  f.ReroutingTicks = r.ReroutingTicks;
-  f.BadDestExits = r.BadDestExits;
-  f.BadAltExits = r.BadAltExits;
-  f.BadFuelExits = r.BadFuelExits;
-  f.MountainCrashes = r.MountainCrashes;
-  f.FuelCrashes = r.FuelCrashes;
-  f.Collisions = r.Collisions;
-  f.WeatherLosses = r.WeatherLosses;
-  f.AirplanesEntered = r.AirplanesEntered;
-  f.Landings = r.Landings;
-  f.HandOffs = r.HandOffs;
-  return f;
-}
 
 std::string Normalised(const std::string& s) {
   std::string out;
@@ -586,7 +546,7 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
     if (!result.Ended) {
       if (!result.Aborted) throw TSoakFailure(std::string("the shift stopped on the ") + StateName(d.State()) + " screen");
     } else {
-      const TShiftFigures live = FiguresOf(*game.GetRadar());
+      const TShiftStatistics live = game.GetRadar()->Statistics();
       for (int n = d.Below(10); n > 0; --n) d.Tick([&] { presser.OnMenu(); });
       d.Key(d.Chance(2) ? VK_RETURN : VK_SPACE);
       d.Expect(gsEvaluation, "leaving the end-of-shift statistics");
@@ -596,14 +556,14 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
       d.ChooseLine("instant replay");
       d.Key(VK_RETURN);
       d.Expect(gsInstantReplay, "starting the instant replay");
-      const std::int32_t escapeAt = d.Chance(3) ? 1 + d.Below(std::max(1, int(live.Ticks) - 1)) : -1;
+      const std::int32_t escapeAt = d.Chance(3) ? 1 + d.Below(std::max(1, int(live.TicksPlayed) - 1)) : -1;
       bool escaped = false;
-      RunReplay(d, presser, gsInstantReplay, escapeAt, 4 * std::int64_t(live.Ticks) + 1000, escaped);
+      RunReplay(d, presser, gsInstantReplay, escapeAt, 4 * std::int64_t(live.TicksPlayed) + 1000, escaped);
       d.Expect(gsEvaluation, "after the instant replay");
       if (escaped) {
         result.InstantReplay = "left at tick " + std::to_string(game.GetRadar()->TicksPlayed);
       } else {
-        const TShiftFigures replayed = FiguresOf(*game.GetRadar());
+        const TShiftStatistics replayed = game.GetRadar()->Statistics();
         if (result.Storm) {
           result.InstantReplay = "to its end (storm: not compared)";
         } else if (replayed != live) {
@@ -654,12 +614,12 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
       const bool shift = d.Chance(2);
       d.Char(shift ? 'R' : 'r', shift);
       d.Expect(gsDiskReplay, "replaying " + saved);
-      RunReplay(d, presser, gsDiskReplay, -1, 4 * std::int64_t(live.Ticks) + 1000, escaped);
+      RunReplay(d, presser, gsDiskReplay, -1, 4 * std::int64_t(live.TicksPlayed) + 1000, escaped);
       d.Expect(gsMainMenu, "after the replay from disk");
-      const TShiftFigures replayed = FiguresOf(*game.GetRadar());
-      if (replayed.Ticks != live.Ticks)
-        throw TSoakFailure("the replay from disk stopped at tick " + std::to_string(replayed.Ticks) + " of " +
-                           std::to_string(live.Ticks));
+      const TShiftStatistics replayed = game.GetRadar()->Statistics();
+      if (replayed.TicksPlayed != live.TicksPlayed)
+        throw TSoakFailure("the replay from disk stopped at tick " + std::to_string(replayed.TicksPlayed) + " of " +
+                           std::to_string(live.TicksPlayed));
       if (result.Storm) {
         result.DiskReplay = "to its end (storm: not compared)";
       } else if (replayed != live) {
@@ -736,7 +696,7 @@ TLongShift SoakLongShift(THeadlessGame& g, const TLongShiftOptions& options) {
     pilot.reset();
     if (!warm) throw TSoakFailure("no moment without sound after the warm-up");
     result.Ticks = game.GetRadar()->TicksPlayed;
-    result.Live = FiguresOf(*game.GetRadar());
+    result.Live = game.GetRadar()->Statistics();
     for (const std::string& line : LogForm().Memo)
       if (line.find(' ') >= 6 && std::isdigit(static_cast<unsigned char>(line[0]))) ++result.SixDigitStamps;
 
@@ -752,12 +712,13 @@ TLongShift SoakLongShift(THeadlessGame& g, const TLongShiftOptions& options) {
       d.Tick();
     }
     d.Expect(gsEvaluation, "after the instant replay");
-    result.Replayed = FiguresOf(*game.GetRadar());
-    result.ReplayedToEnd = result.Replayed.Ticks == result.Live.Ticks;
+    result.Replayed = game.GetRadar()->Statistics();
+    result.ReplayedToEnd = result.Replayed.TicksPlayed == result.Live.TicksPlayed;
     result.ReplaySame = result.Replayed == result.Live;
     if (!result.ReplayedToEnd)
-      result.Failures.push_back("the replay of the log stopped at tick " + std::to_string(result.Replayed.Ticks) +
-                                " of " + std::to_string(result.Live.Ticks));
+      result.Failures.push_back("the replay of the log stopped at tick " +
+                                std::to_string(result.Replayed.TicksPlayed) + " of " +
+                                std::to_string(result.Live.TicksPlayed));
     else if (!result.Storm && !result.ReplaySame)
       result.Failures.push_back("the replay of the log ended with other figures: " + result.Replayed.ToString() +
                                 "; the shift had " + result.Live.ToString());

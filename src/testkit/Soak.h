@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "radar/Statistics.h"
+
 class THeadlessGame;
 
 // A job as the career offers it: a map and a level ("New York", "Prime Time").
@@ -27,18 +29,6 @@ struct TSoakJob {
 // Every job the career offers (five maps, five levels), in an order in which any five
 // jobs in a row are five different maps at five different levels.
 const std::vector<TSoakJob>& SoakJobs();
-
-// The figures of the end-of-shift statistics, as the radar counts them.
-struct TShiftFigures {
-  std::int32_t Ticks = 0, ConflictTicks = 0, LateArrivalTicks = 0, LateDepartureTicks = 0, ReroutingTicks = 0;
-  std::int32_t BadDestExits = 0, BadAltExits = 0, BadFuelExits = 0;
-  std::int32_t MountainCrashes = 0, FuelCrashes = 0, Collisions = 0, WeatherLosses = 0;
-  std::int32_t AirplanesEntered = 0, Landings = 0, HandOffs = 0;
-  bool operator==(const TShiftFigures& o) const;
-  bool operator!=(const TShiftFigures& o) const { return !(*this == o); }
-  // "ticks 6001, conflict 12, ..." for the report of a difference.
-  std::string ToString() const;
-};
 
 struct TSoakOptions {
   unsigned long long Seed = 1;
@@ -117,7 +107,7 @@ struct TLongShift {
   std::int64_t SixDigitStamps = 0;   // log lines stamped 100000 or later
   bool ReplayedToEnd = false;
   bool ReplaySame = false;           // the replay's statistics are the shift's
-  TShiftFigures Live, Replayed;
+  TShiftStatistics Live, Replayed;
   std::vector<std::string> Messages;
   std::vector<std::string> Failures;
   double Seconds = 0;

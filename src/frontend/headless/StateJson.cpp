@@ -4,6 +4,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "game/Evaluation.h"
 #include "game/uGame.h"
 #include "frontend/headless/ScriptDriver.h"
 #include "objects/Airplane.h"
@@ -93,23 +94,8 @@ void RadarJson(TJson& j, const TRadar& r) {
   } else {
     j.Null();
   }
-  j.Key("stats").BeginObject();
-  j.Field("TicksPlayed", r.TicksPlayed);
-  j.Field("ConflictTicks", r.ConflictTicks);
-  j.Field("Landings", r.Landings);
-  j.Field("AirplanesEntered", r.AirplanesEntered);
-  j.Field("LateDepartureTicks", r.LateDepartureTicks);
-  j.Field("ReroutingTicks", r.ReroutingTicks);
-  j.Field("LateArrivalTicks", r.LateArrivalTicks);
-  j.Field("HandOffs", r.HandOffs);
-  j.Field("BadFuelExits", r.BadFuelExits);
-  j.Field("BadDestExits", r.BadDestExits);
-  j.Field("BadAltExits", r.BadAltExits);
-  j.Field("FuelCrashes", r.FuelCrashes);
-  j.Field("MountainCrashes", r.MountainCrashes);
-  j.Field("WeatherLosses", r.WeatherLosses);
-  j.Field("Collisions", r.Collisions);
-  j.EndObject();
+  j.Key("stats");
+  WriteStatisticsJson(j, r.Statistics());
   j.Key("aircraft").BeginArray();
   for (int n = 1; n <= MaxAirplanes; ++n)
     if (const TAirplane* a = r.Slot(n)) AirplaneJson(j, *a, a == r.SelectedAirplane);
@@ -131,15 +117,8 @@ std::string GameStateJson(const TGame& g, const std::vector<std::string>& messag
   j.Field("jobGrade", g.JobGrade);
   j.Field("salary", g.Salary);
   j.Field("careerTotal", g.CareerTotal);
-  j.Key("evaluation").BeginObject();
-  j.Field("crashes", g.Crashes);
-  j.Field("badExits", g.BadExits);
-  j.Field("conflictMinutes", g.ConflictMinutes);
-  j.Field("delayMinutes", g.DelayMinutes);
-  j.Field("completions", g.FlightCompletions);
-  j.Field("gameOver", g.GameOver);
-  j.Field("promoted", g.Promoted);
-  j.EndObject();
+  j.Key("evaluation");
+  WriteEvaluationJson(j, g.Evaluation());
   TGame& mg = const_cast<TGame&>(g);
   j.Field("volume", mg.Mixer().GetVolume());
   j.Field("muted", mg.Mixer().GetMute());
