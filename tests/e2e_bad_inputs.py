@@ -2,8 +2,8 @@
 """Every failure a player can reach, through the real program: replay files that are
 missing, a folder, a pipe, empty, binary, huge or malformed; settings files that are
 unreadable, binary, huge or absurd; a missing recording; no display; no audio device.
-Each is explained by one message (the headless driver's "messages", or one line on
-the error stream where the game has no window yet), the game goes on, nothing hangs
+Each is explained by one message (the headless driver's "messages"; for the settings
+file and the command line one line on the error stream), the game goes on, nothing hangs
 and nothing repeats tick after tick. Cases that need a display server are skipped
 without Xvfb; the unprivileged-user cases are in tests/e2e_saving_mounts.sh."""
 import json
@@ -151,10 +151,12 @@ with tempfile.TemporaryDirectory() as tmp:
                 f.write(content)
         answers, err, _ = run("state\ntick 50\nkey enter\nstate\n", folder, program, env)
         first, later = states(answers)
-        messages = first["messages"]
-        check(len(messages) == 1 and all(t in messages[0] for t in texts) and ini in messages[0],
-              f"settings {name}: expected one message with {texts} and the path, got {messages}")
-        check(later["messages"] == [], f"settings {name}: the message came again")
+        # One line on the error stream at start, and no message box to click away.
+        lines = [l for l in err.splitlines() if ini in l]
+        check(len(lines) == 1 and lines[0].startswith("tarmivo: ") and all(t in lines[0] for t in texts),
+              f"settings {name}: expected one line with {texts} and the path, got {err}")
+        check(first["messages"] == [] and later["messages"] == [] and "message:" not in err,
+              f"settings {name}: a message box: {first['messages']} {later['messages']}")
         check(first["colourScheme"] == scheme, f"settings {name}: scheme {first['colourScheme']}")
         check(later["state"] == 3, f"settings {name}: the game did not go on")
         if content is not None:

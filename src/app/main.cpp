@@ -127,6 +127,10 @@ int main(int argc, char** argv) {
   }
 
   InitColourScheme();
+  // A damaged settings file costs at most some colours: one line for whoever started
+  // the game from a terminal, and no box to click away at every start.
+  const std::string settings = TakeSettingsMessage();
+  if (!settings.empty()) std::fprintf(stderr, "tarmivo: %s\n", settings.c_str());
 
   if (benchShift) {
     if (!headless) {

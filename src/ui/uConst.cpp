@@ -84,8 +84,7 @@ void WriteScheme(TIniFile& ini, const std::string& section) {
   for (const TColourRole& role : Roles) ini.WriteString(section, role.Key, HexText(*role.Value));
 }
 
-// The file is read before any window exists, so what is wrong with it waits here for
-// the window to show it, once.
+// What is wrong with the file waits here for the program's start to print it, once.
 std::string& PendingMessage() {
   static std::string message;
   return message;
