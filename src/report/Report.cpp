@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Platform.h"
+#include "platform/Quote.h"
 #include "platform/Random.h"
 #include "radar/Alert.h"
 #include "radar/Clock.h"
@@ -763,7 +764,8 @@ TShiftReport BuildShiftReport(const TStringList& log, const std::string& source)
   };
   if (!form.ReplayStep(nullptr, 0)) throw failure("No replay log in " + source);
   std::unique_ptr<TRadar> radar = CreateMapByName(form.LogMapName);
-  if (!radar) throw EReportError(source + ": the log names no map of the game (\"" + form.LogMapName + "\")");
+  if (!radar)
+    throw EReportError(source + ": the log names no map of the game (\"" + QuoteLine(form.LogMapName) + "\")");
   radar->StartTimeOfDay = form.LogStartTime;
   report.MapName = radar->MapName;
   report.StartTimeOfDay = form.LogStartTime;
