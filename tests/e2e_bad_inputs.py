@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every failure a player can reach, through the real program: replay files that are
 missing, a folder, a pipe, empty, binary, huge or malformed; settings files that are
-unreadable, binary, huge or absurd; a missing recording; no display; no audio device.
+unreadable, binary, huge or absurd; options without their values; a missing
+recording; no display; no audio device.
 Each is explained by one message (the headless driver's "messages"; for the settings
 file and the command line one line on the error stream), the game goes on, nothing hangs
 and nothing repeats tick after tick. Cases that need a display server are skipped
@@ -162,6 +163,14 @@ with tempfile.TemporaryDirectory() as tmp:
         if content is not None:
             with open(ini, "rb") as f:
                 check(f.read() == content, f"settings {name}: the file was changed")
+
+    # ---- the command line: an option given without its value ----
+    for option in ("--scale", "--seed", "--replay", "--script"):
+        for args in ([option], ["--headless", option], [option, "--headless"]):
+            p = subprocess.run([program] + args, cwd=play, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                               text=True, timeout=60)
+            check(p.returncode == 2 and p.stderr.startswith(f"tarmivo: {option} needs a value\n")
+                  and "unknown option" not in p.stderr, f"{' '.join(args)}: status {p.returncode}, {p.stderr!r}")
 
     # ---- a missing recording ----
     game = path("game")
