@@ -232,7 +232,17 @@ with tempfile.TemporaryDirectory() as tmp:
     if started:
         xvfb, display = started
         try:
+            # Without a sound card SDL's own choice (ALSA) fails as on a player's machine,
+            # and ALSA's complaints must stay off the terminal; with one, a driver that
+            # does not exist stands in for it.
+            try:
+                with open("/proc/asound/cards") as f:
+                    no_card = "no soundcards" in f.read()
+            except OSError:
+                no_card = True
             window_env = dict(env, DISPLAY=":" + display, SDL_AUDIODRIVER="no-such-device")
+            if no_card:
+                window_env.pop("SDL_AUDIODRIVER")
             window_env.pop("SDL_VIDEODRIVER", None)
             g = subprocess.Popen([program, "--seed", "3"], cwd=play, env=window_env, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.PIPE, text=True)
@@ -249,6 +259,7 @@ with tempfile.TemporaryDirectory() as tmp:
             reports = [l for l in err.splitlines() if "no sound" in l]
             check(g.returncode == 0, f"no audio device: exit status {g.returncode}")
             check(len(reports) == 1, f"no audio device: {len(reports)} reports: {err[-500:]}")
+            check("ALSA lib" not in err, f"no audio device: ALSA's own messages: {err[-500:]}")
         finally:
             xvfb.terminate()
             xvfb.wait()

@@ -60,13 +60,14 @@ class TAlsaMixer : public TSteppedMixer {
   snd_mixer_elem_t* elem_ = nullptr;
 };
 
-// Keep ALSA's own complaints about a missing card off the player's terminal.
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
+void QuietAlsaErrors() { snd_lib_error_set_handler(Quiet); }
+
 std::unique_ptr<TAudioMixer> CreateAlsaMixer() {
-  snd_lib_error_set_handler(Quiet);
+  QuietAlsaErrors();
   auto m = std::make_unique<TAlsaMixer>();
   if (!m->Open()) return nullptr;
   return m;
@@ -74,6 +75,7 @@ std::unique_ptr<TAudioMixer> CreateAlsaMixer() {
 
 #else
 
+void QuietAlsaErrors() {}
 std::unique_ptr<TAudioMixer> CreateAlsaMixer() { return nullptr; }
 
 #endif

@@ -241,6 +241,8 @@ class TSdlWindow {
 }  // namespace
 
 int RunSdlWindow(const TWindowOptions& options) {
+  // Before SDL's audio and the mixer look for a sound card that may not be there.
+  QuietAlsaErrors();
   TSdlWindow win;
   std::string why;
   if (!win.Open(why, options.scale, options.fullscreen)) {
