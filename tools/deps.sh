@@ -10,10 +10,12 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libasound2-dev
 )
 # Only the test suite needs these (./test.sh): GoogleTest, Google Benchmark, Python
-# for the end-to-end tests, the window test under Xvfb, the script that rebuilds the
-# recordings, and clang with its fuzzer runtime for the fuzz targets.
+# for the end-to-end tests, the window tests under Xvfb (with the X fonts that SDL
+# draws a message box in), the script that rebuilds the recordings, and clang with
+# its fuzzer runtime for the fuzz targets.
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES+=(libgtest-dev libbenchmark-dev python3 xvfb xdotool xauth imagemagick clang libclang-rt-14-dev)
+  PACKAGES+=(libgtest-dev libbenchmark-dev python3 xvfb xfonts-base xdotool xauth imagemagick clang
+             libclang-rt-14-dev)
 fi
 
 missing=()
