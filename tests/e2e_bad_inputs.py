@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Every failure a player can reach, through the real program: replay files that are
 missing, a folder, a pipe, empty, binary, huge or malformed; settings files that are
-unreadable, binary, huge or absurd; a missing recording; no display; no audio device.
-Each is explained by one message (the headless driver's "messages", or one line on
-the error stream where the game has no window yet), the game goes on, nothing hangs
+unreadable, binary, huge or absurd; options without their values; a missing
+recording; no display; no audio device.
+Each is explained by one message (the headless driver's "messages"; for the settings
+file and the command line one line on the error stream), the game goes on, nothing hangs
 and nothing repeats tick after tick. Cases that need a display server are skipped
 without Xvfb; the unprivileged-user cases are in tests/e2e_saving_mounts.sh."""
 import json
@@ -151,15 +152,25 @@ with tempfile.TemporaryDirectory() as tmp:
                 f.write(content)
         answers, err, _ = run("state\ntick 50\nkey enter\nstate\n", folder, program, env)
         first, later = states(answers)
-        messages = first["messages"]
-        check(len(messages) == 1 and all(t in messages[0] for t in texts) and ini in messages[0],
-              f"settings {name}: expected one message with {texts} and the path, got {messages}")
-        check(later["messages"] == [], f"settings {name}: the message came again")
+        # One line on the error stream at start, and no message box to click away.
+        lines = [l for l in err.splitlines() if ini in l]
+        check(len(lines) == 1 and lines[0].startswith("tarmivo: ") and all(t in lines[0] for t in texts),
+              f"settings {name}: expected one line with {texts} and the path, got {err}")
+        check(first["messages"] == [] and later["messages"] == [] and "message:" not in err,
+              f"settings {name}: a message box: {first['messages']} {later['messages']}")
         check(first["colourScheme"] == scheme, f"settings {name}: scheme {first['colourScheme']}")
         check(later["state"] == 3, f"settings {name}: the game did not go on")
         if content is not None:
             with open(ini, "rb") as f:
                 check(f.read() == content, f"settings {name}: the file was changed")
+
+    # ---- the command line: an option given without its value ----
+    for option in ("--scale", "--seed", "--replay", "--script"):
+        for args in ([option], ["--headless", option], [option, "--headless"]):
+            p = subprocess.run([program] + args, cwd=play, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                               text=True, timeout=60)
+            check(p.returncode == 2 and p.stderr.startswith(f"tarmivo: {option} needs a value\n")
+                  and "unknown option" not in p.stderr, f"{' '.join(args)}: status {p.returncode}, {p.stderr!r}")
 
     # ---- a missing recording ----
     game = path("game")
@@ -221,7 +232,17 @@ with tempfile.TemporaryDirectory() as tmp:
     if started:
         xvfb, display = started
         try:
+            # Without a sound card SDL's own choice (ALSA) fails as on a player's machine,
+            # and ALSA's complaints must stay off the terminal; with one, a driver that
+            # does not exist stands in for it.
+            try:
+                with open("/proc/asound/cards") as f:
+                    no_card = "no soundcards" in f.read()
+            except OSError:
+                no_card = True
             window_env = dict(env, DISPLAY=":" + display, SDL_AUDIODRIVER="no-such-device")
+            if no_card:
+                window_env.pop("SDL_AUDIODRIVER")
             window_env.pop("SDL_VIDEODRIVER", None)
             g = subprocess.Popen([program, "--seed", "3"], cwd=play, env=window_env, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.PIPE, text=True)
@@ -238,6 +259,7 @@ with tempfile.TemporaryDirectory() as tmp:
             reports = [l for l in err.splitlines() if "no sound" in l]
             check(g.returncode == 0, f"no audio device: exit status {g.returncode}")
             check(len(reports) == 1, f"no audio device: {len(reports)} reports: {err[-500:]}")
+            check("ALSA lib" not in err, f"no audio device: ALSA's own messages: {err[-500:]}")
         finally:
             xvfb.terminate()
             xvfb.wait()

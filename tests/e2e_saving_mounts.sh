@@ -143,11 +143,10 @@ chmod 600 "$user/Tarmivo.ini" "$user/secret.txt"
 as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 "${as_nobody[@]}" true 2>/dev/null || skip "setpriv cannot change the user here"
 HOME=$user/home XDG_DATA_HOME= start_game "$user" ./tarmivo "${as_nobody[@]}"
-# The settings file it may not read: said once, as the window opens.
-case $(state) in
-  "0|1|"*"settings"*"\"$user/Tarmivo.ini\""*"Permission denied"*"C64"*) ;;
-  *) fail "unreadable settings: $(tail -1 "$tmp/states")" ;;
-esac
+# The settings file it may not read: one line on the error stream at start, no box.
+[ "$(state)" = "0|0|" ] || fail "unreadable settings: a message box: $(tail -1 "$tmp/states")"
+[ "$(grep -c "settings.*\"$user/Tarmivo.ini\".*Permission denied.*C64" "$tmp/stderr")" = 1 ] ||
+  fail "unreadable settings: the error stream: $(cat "$tmp/stderr")"
 # A replay it may not read.
 send "key enter" "dialog $user/secret.txt" "char r"
 case $(state) in

@@ -268,7 +268,7 @@ TEST_F(Reliability, ReplacingKeepsTheOldFileUntilTheNewOneIsWhole) {
 
 // ---- the settings file explains itself once ----
 
-TEST_F(Reliability, SettingsProblemsNameTheirLineAndWaitForTheWindow) {
+TEST_F(Reliability, SettingsProblemsNameTheirLineInOneLineAndOpenNoBox) {
   const fs::path ini = dir_ / "Tarmivo.ini";
   SetSettingsPath(ini.string());
   WriteDefaultSettings();
@@ -304,6 +304,7 @@ TEST_F(Reliability, SettingsProblemsNameTheirLineAndWaitForTheWindow) {
     } else {
       EXPECT_NE(message.find(Platform::RealPath(ini.string())), std::string::npos) << message;
       for (const std::string& t : c.texts) EXPECT_NE(message.find(t), std::string::npos) << message;
+      EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << "one line: " << message;
     }
     EXPECT_EQ(TakeSettingsMessage(), "") << "taken once";
     EXPECT_EQ(ColourSchemeName, c.scheme);
@@ -313,17 +314,15 @@ TEST_F(Reliability, SettingsProblemsNameTheirLineAndWaitForTheWindow) {
   LoadColourScheme();
   EXPECT_EQ(Clock, 0x00FF00u);
 
-  // Start-up reads the file before the window exists; the window shows the message
-  // once when it opens, and a second window has nothing left to show.
+  // Start-up reads the file before the window exists; the window opens no message
+  // box about it, and the line waits for the program to print it.
   WriteAll(ini, with("Clock=$AF6DF", "Clock=blue"));
   InitColourScheme();
-  EXPECT_TRUE(messages_.empty());
   const unsigned long long seed = 1;
   { TForm1 window(&seed); }
-  ASSERT_EQ(messages_.size(), 1u);
-  EXPECT_NE(messages_[0].find("Clock=blue"), std::string::npos);
-  { TForm1 window(&seed); }
-  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_NE(TakeSettingsMessage().find("line 8: Clock=blue"), std::string::npos);
+  EXPECT_EQ(Clock, 0u);
 }
 
 TEST(IniFileLines, ValuesKnowTheLineTheyWereReadFrom) {

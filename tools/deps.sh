@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build and test, when they are
-# missing. As root it runs apt-get; otherwise it prints the exact command and fails.
+# Installs the Debian packages the game needs to build (and, with --test, to test),
+# when they are missing. As root it runs apt-get; otherwise it prints the exact
+# command and fails.
 set -euo pipefail
 
+# What the game needs to build and run (./run.sh).
 PACKAGES=(
-  build-essential cmake pkg-config zlib1g-dev python3
-  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libasound2-dev
-  libgtest-dev libbenchmark-dev
+  build-essential cmake pkg-config zlib1g-dev
+  libsdl2-dev libsdl2-mixer-dev libasound2-dev
 )
-# Only the test suite needs these: the window test under Xvfb, the script that
-# rebuilds the recordings, and clang with its fuzzer runtime for the fuzz targets.
+# Only the test suite needs these (./test.sh): GoogleTest, Google Benchmark, Python
+# for the end-to-end tests, the window tests under Xvfb (with the X fonts that SDL
+# draws a message box in), the script that rebuilds the recordings, and clang with
+# its fuzzer runtime for the fuzz targets.
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES+=(xvfb xdotool xauth imagemagick clang libclang-rt-14-dev)
+  PACKAGES+=(libgtest-dev libbenchmark-dev python3 xvfb xfonts-base xdotool xauth imagemagick clang
+             libclang-rt-14-dev)
 fi
 # Making the Debian package (tools/make-deb.sh) needs dpkg-shlibdeps; the test that
 # installs it also runs lintian and validates the desktop file and the metainfo.

@@ -54,11 +54,19 @@ int main(int argc, char** argv) {
   std::optional<std::string> reportFormat;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    // An option that takes a value, given last or followed by another option.
+    if ((a == "--script" || a == "--seed" || a == "--scale" || a == "--replay" || a == "--report" ||
+         a == "--format") &&
+        (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
+      std::fprintf(stderr, "tarmivo: %s needs a value\n", a.c_str());
+      Usage(stderr);
+      return 2;
+    }
     if (a == "--headless") {
       headless = true;
-    } else if (a == "--script" && i + 1 < argc) {
+    } else if (a == "--script") {
       script = argv[++i];
-    } else if (a == "--seed" && i + 1 < argc) {
+    } else if (a == "--seed") {
       unsigned long long n;
       if (!ParseSeed(argv[++i], n)) {
         std::fprintf(stderr, "tarmivo: --seed needs a non-negative whole number\n");
@@ -66,13 +74,8 @@ int main(int argc, char** argv) {
       }
       options.seed = n;
     } else if (a == "--report" || a == "--format") {
-      if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
-        std::fprintf(stderr, "tarmivo: %s needs a value\n", a.c_str());
-        Usage(stderr);
-        return 2;
-      }
       (a == "--report" ? report : reportFormat) = argv[++i];
-    } else if (a == "--scale" && i + 1 < argc) {
+    } else if (a == "--scale") {
       const std::string v = argv[++i];
       if (v.size() != 1 || v[0] < '1' || v[0] > '9') {
         std::fprintf(stderr, "tarmivo: --scale needs a whole number from 1 to 9\n");
@@ -80,7 +83,7 @@ int main(int argc, char** argv) {
         return 2;
       }
       windowOptions.scale = v[0] - '0';
-    } else if (a == "--replay" && i + 1 < argc) {
+    } else if (a == "--replay") {
       options.replay = argv[++i];
     } else if (a == "--fullscreen") {
       windowOptions.fullscreen = true;
@@ -118,6 +121,10 @@ int main(int argc, char** argv) {
   // installed game keeps it in the player's XDG config folder.
   SetSettingsPath(Platform::FilePlaces().Settings);
   InitColourScheme();
+  // A damaged settings file costs at most some colours: one line for whoever started
+  // the game from a terminal, and no box to click away at every start.
+  const std::string settings = TakeSettingsMessage();
+  if (!settings.empty()) std::fprintf(stderr, "tarmivo: %s\n", settings.c_str());
 
   if (headless) {
     if (script.empty()) return RunHeadless(std::cin, std::cout, std::cerr, options);

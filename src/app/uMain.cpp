@@ -26,9 +26,6 @@ TForm1::TForm1(const unsigned long long* seed) {
   image2_ = banner;
   const TBitmap* title = atari ? image3_.get() : image1_.get();
   game_ = std::make_unique<TGame>(title, image2_.get());
-  // The settings file was read before any window existed: say now what was wrong.
-  const std::string settings = TakeSettingsMessage();
-  if (!settings.empty()) Platform::ShowMessage(settings);
 }
 
 TForm1::~TForm1() = default;

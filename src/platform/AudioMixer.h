@@ -27,6 +27,33 @@ class TMemoryMixer : public TAudioMixer {
   bool muted_ = false;
 };
 
+// A sound card's volume control counts in raw steps of its own, Lo to Hi (0..31,
+// 0..87, 0..65536 ...); the game counts in percent.
+struct TVolumeSteps {
+  long Lo = 0;
+  long Hi = 0;
+  // The raw value as a percentage, rounded to the nearest.
+  int Percent(long raw) const;
+  // The raw value to write for a percentage, the control standing at `current`: the
+  // one nearest to it; but where the control's steps are coarser than 1 % and the
+  // nearest is where it stands (or behind it), the next step in the asked direction,
+  // so that a change of 1 % always moves the control, by one step.
+  long RawFor(int percent, long current) const;
+};
+
+// A mixer whose volume control counts in raw steps: the percentage arithmetic once,
+// for the system mixer and the tests' stand-in for a sound card.
+class TSteppedMixer : public TAudioMixer {
+ public:
+  int GetVolume() const final;
+  void SetVolume(int percent) final;
+
+ protected:
+  // The control's range and its current raw value; false without a volume control.
+  virtual bool ReadVolume(TVolumeSteps& steps, long& raw) const = 0;
+  virtual void WriteVolume(long raw) = 0;
+};
+
 // Creates the default device's mixer; the backend may install its own factory.
 using MixerFactory = std::unique_ptr<TAudioMixer> (*)();
 std::unique_ptr<TAudioMixer> CreateDefaultMixer();

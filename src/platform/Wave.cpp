@@ -1,5 +1,6 @@
 #include "platform/Wave.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,16 +13,22 @@ uint32_t ReadLe32(const uint8_t* p) {
 
 uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+// Writers into a buffer already of its full size; each returns where the next field goes.
+uint8_t* PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) *p++ = uint8_t(v >> (8 * i));
+  return p;
 }
 
-void PutLe16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
+uint8_t* PutLe16(uint8_t* p, uint16_t v) {
+  *p++ = uint8_t(v);
+  *p++ = uint8_t(v >> 8);
+  return p;
 }
 
-void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+uint8_t* PutId(uint8_t* p, const char* id) {
+  std::memcpy(p, id, 4);
+  return p + 4;
+}
 
 bool Fail(std::string* error, const char* reason) {
   if (error) *error = reason;
@@ -117,25 +124,26 @@ bool TWave::LoadFromFile(const std::string& path, std::string* error) {
 }
 
 std::vector<uint8_t> TWave::ToWavBytes() const {
+  constexpr std::size_t kHeaderBytes = 44;  // RIFF, the format chunk, the data chunk's head
   const uint32_t dataSize = uint32_t(samples_.size());
   const uint32_t padded = dataSize + (dataSize & 1u);
-  std::vector<uint8_t> out;
-  out.reserve(44 + padded);
-  PutId(out, "RIFF");
-  PutLe32(out, 36 + padded);
-  PutId(out, "WAVE");
-  PutId(out, "fmt ");
-  PutLe32(out, 16);
-  PutLe16(out, 1);
-  PutLe16(out, kChannels);
-  PutLe32(out, kSampleRate);
-  PutLe32(out, kSampleRate);
-  PutLe16(out, 1);
-  PutLe16(out, kBitsPerSample);
-  PutId(out, "data");
-  PutLe32(out, dataSize);
-  out.insert(out.end(), samples_.begin(), samples_.end());
-  if (dataSize & 1u) out.push_back(kSilence);
+  // The whole file at once, its pad byte (after an odd count of samples) silent.
+  std::vector<uint8_t> out(kHeaderBytes + std::size_t(padded), kSilence);
+  uint8_t* p = out.data();
+  p = PutId(p, "RIFF");
+  p = PutLe32(p, 36 + padded);
+  p = PutId(p, "WAVE");
+  p = PutId(p, "fmt ");
+  p = PutLe32(p, 16);
+  p = PutLe16(p, 1);
+  p = PutLe16(p, kChannels);
+  p = PutLe32(p, kSampleRate);
+  p = PutLe32(p, kSampleRate);
+  p = PutLe16(p, 1);
+  p = PutLe16(p, kBitsPerSample);
+  p = PutId(p, "data");
+  p = PutLe32(p, dataSize);
+  std::copy(samples_.begin(), samples_.end(), p);
   return out;
 }
 

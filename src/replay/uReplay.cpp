@@ -8,6 +8,7 @@
 #include "objects/Airplane.h"
 #include "objects/Weather.h"
 #include "platform/Platform.h"
+#include "platform/Quote.h"
 #include "platform/SafeFile.h"
 #include "base/Errors.h"
 #include "radar/FlightPlan.h"
@@ -18,8 +19,6 @@ namespace {
 
 // Longest map name put into a file name; file systems take 255 bytes per name.
 constexpr std::size_t MaxFileMapName = 200;
-// How much of a damaged line the message shows.
-constexpr std::size_t MaxShownLine = 80;
 
 std::string Stamped(std::int32_t tick, const char* rest) {
   char stamp[32];
@@ -33,16 +32,16 @@ std::int32_t ParseNumber(const std::string& text) {
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == text.size()) throw EGameError("'" + text + "' is not a valid integer value");
+  if (i == text.size()) throw EGameError("'" + QuoteLine(text) + "' is not a valid integer value");
   long long value = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c < '0' || c > '9') throw EGameError("'" + text + "' is not a valid integer value");
+    if (c < '0' || c > '9') throw EGameError("'" + QuoteLine(text) + "' is not a valid integer value");
     value = value * 10 + (c - '0');
-    if (value > 2147483648LL) throw EGameError("'" + text + "' is not a valid integer value");
+    if (value > 2147483648LL) throw EGameError("'" + QuoteLine(text) + "' is not a valid integer value");
   }
   if (negative) value = -value;
-  if (value > 2147483647LL) throw EGameError("'" + text + "' is not a valid integer value");
+  if (value > 2147483647LL) throw EGameError("'" + QuoteLine(text) + "' is not a valid integer value");
   return std::int32_t(value);
 }
 
@@ -76,17 +75,6 @@ class TFieldReader {
  private:
   std::string rest_;
 };
-
-// What a message box can show of a line from a file that may hold anything.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size() && out.size() < MaxShownLine; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    out += (c < 0x20 || c >= 0x7F) ? '?' : char(c);
-  }
-  if (text.size() > MaxShownLine) out += "...";
-  return out;
-}
 
 bool IsBlankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
@@ -208,7 +196,8 @@ bool TLogForm::ExecuteLogLine(TRadar* radar, const std::string& text) {
     if (radar) {
       // A plan the map does not have cannot make an aircraft; only a file from
       // elsewhere names one.
-      if (!radar->FindFlightPlan(code)) throw EGameError("No flight plan " + code + " on the map " + radar->MapName);
+      if (!radar->FindFlightPlan(code))
+        throw EGameError("No flight plan " + QuoteLine(code) + " on the map " + radar->MapName);
       radar->SpawnFromLog(code, spawnTime, fuel, delay);
     }
     return true;
@@ -225,7 +214,7 @@ bool TLogForm::ExecuteLogLine(TRadar* radar, const std::string& text) {
     return true;
   }
   if (word == "say" || word == "select") {
-    if (fields.Rest().empty()) throw EGameError("No letter in: " + text);
+    if (fields.Rest().empty()) throw EGameError("No letter in: " + QuoteLine(text));
     const char letter = fields.Rest()[0];
     if (radar) {
       if (word == "say") radar->RequestReport(letter);
@@ -247,7 +236,7 @@ bool TLogForm::ExecuteLogLine(TRadar* radar, const std::string& text) {
     if (radar) radar->Storm = std::make_unique<TWeather>(radar, TLocation{x, y}, THeading(direction));
     return true;
   }
-  throw EGameError("invalid command " + word);
+  throw EGameError("invalid command " + QuoteLine(word));
 }
 
 std::size_t TLogForm::ReplayLineCount() {
@@ -266,12 +255,12 @@ void TLogForm::FailReplay(std::size_t lineIndex, const std::string& reason) {
   ReplayFailed = true;
   const std::string source = LogSource.empty() ? std::string("the replay log") : LogSource;
   std::string text = reason + "\n" + source + ", line " + std::to_string(lineIndex + 1);
-  if (lineIndex < Memo.size()) text += ": " + Printable(Memo[lineIndex]);
+  if (lineIndex < Memo.size()) text += ": " + QuoteLine(Memo[lineIndex]);
   Platform::ShowMessage(text);
 }
 
 void TLogForm::ReportUnknownMap() {
-  FailReplay(0, "No map named \"" + Printable(LogMapName) + "\" in this game");
+  FailReplay(0, "No map named \"" + QuoteLine(LogMapName) + "\" in this game");
   // Not failed: without a radar there is nothing to carry out, and the replay stays
   // until the player leaves it.
   ReplayFailed = false;

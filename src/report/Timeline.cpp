@@ -15,6 +15,7 @@
 #include "objects/Scenery.h"
 #include "objects/Weather.h"
 #include "platform/Platform.h"
+#include "platform/Quote.h"
 #include "radar/Alert.h"
 #include "radar/FlightPlan.h"
 #include "radar/Radar.h"
@@ -458,7 +459,7 @@ TShiftReport BuildShiftReport(const TStringList& log, const std::string& source)
   };
   if (!form.ReplayStep(nullptr, 0)) throw failure("No replay log in " + source);
   std::unique_ptr<TRadar> radar = CreateMapByName(form.LogMapName);
-  if (!radar) throw EReportError(source + ": the log names no map of the game (\"" + form.LogMapName + "\")");
+  if (!radar) throw EReportError(source + ": the log names no map of the game (\"" + QuoteLine(form.LogMapName) + "\")");
   radar->StartTimeOfDay = form.LogStartTime;
   report.MapName = radar->MapName;
   report.StartTimeOfDay = form.LogStartTime;

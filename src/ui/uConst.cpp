@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/Quote.h"
 #include "platform/SafeFile.h"
 
 // name, C64 value, ATARI value; the order is the settings file's.
@@ -84,8 +85,7 @@ void WriteScheme(TIniFile& ini, const std::string& section) {
   for (const TColourRole& role : Roles) ini.WriteString(section, role.Key, HexText(*role.Value));
 }
 
-// The file is read before any window exists, so what is wrong with it waits here for
-// the window to show it, once.
+// What is wrong with the file waits here for the program's start to print it, once.
 std::string& PendingMessage() {
   static std::string message;
   return message;
@@ -111,12 +111,6 @@ class TSettingsReport {
   int count_ = 0;
   std::string first_;
 };
-
-// What a message can show of a value typed by a player.
-std::string Shown(const std::string& text) {
-  constexpr size_t MaxShown = 40;
-  return text.size() > MaxShown ? text.substr(0, MaxShown) + "..." : text;
-}
 
 // The line (from 1) holding the first byte that no text file has, or 0.
 int FirstBinaryLine(const std::string& text) {
@@ -185,7 +179,7 @@ void LoadColourScheme() {
     const int line = ini.LineOf("Main", "ColorScheme");
     if (line == 0) report.Add(0, "[Main] has no ColorScheme");
     else if (scheme.empty()) report.Add(line, "ColorScheme is empty");
-    else report.Add(line, "ColorScheme=" + Shown(scheme) + " names no section of colours");
+    else report.Add(line, "ColorScheme=" + QuoteLine(scheme) + " names no section of colours");
     report.Publish("the C64 colours are used");
     return;
   }
@@ -198,13 +192,13 @@ void LoadColourScheme() {
       *role.Value = 0;
     } else if (!TIniFile::ParseInteger(value, number)) {
       *role.Value = 0;
-      report.Add(ini.LineOf(scheme, role.Key), std::string(role.Key) + "=" + Shown(value) +
+      report.Add(ini.LineOf(scheme, role.Key), std::string(role.Key) + "=" + QuoteLine(value) +
                                                    " is not a colour ($BBGGRR or a whole number), so it is black");
     } else if (std::uint32_t(number) > 0xFFFFFFu) {
       // Only the low 24 bits are a colour; the top byte would only confuse the picture.
       *role.Value = TColor(std::uint32_t(number) & 0xFFFFFFu);
       report.Add(ini.LineOf(scheme, role.Key),
-                 std::string(role.Key) + "=" + Shown(value) + " is beyond the largest colour $FFFFFF, so it is " +
+                 std::string(role.Key) + "=" + QuoteLine(value) + " is beyond the largest colour $FFFFFF, so it is " +
                      HexText(*role.Value));
     } else {
       *role.Value = TColor(number);

@@ -81,6 +81,7 @@ void LoadColourScheme();
 // missing; if anything fails, the C64 colours, silently.
 void InitColourScheme();
 // What was wrong with the settings file at the last load (the first problem, with its
-// line, and what the game did about it), or empty; taken once. The file is read
-// before any window exists: the window shows this when it opens.
+// line, and what the game did about it), as one line, or empty; taken once. The
+// program prints it on standard error at start; the game goes on with its fallback
+// colours and shows no message box.
 std::string TakeSettingsMessage();

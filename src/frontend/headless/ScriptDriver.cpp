@@ -17,6 +17,7 @@
 #include "sound/uData.h"
 #include "platform/Platform.h"
 #include "platform/Png.h"
+#include "platform/Quote.h"
 #include "platform/Random.h"
 #include "replay/uReplay.h"
 #include "radar/Radar.h"
@@ -95,7 +96,7 @@ class TDriver {
     } else if (cmd == "key") {
       if (args.size() != 1) throw TBadLine{"key needs a name"};
       const int vk = KeyCode(args[0]);
-      if (!vk) throw TBadLine{"unknown key '" + args[0] + "'"};
+      if (!vk) throw TBadLine{"unknown key '" + QuoteLine(args[0]) + "'"};
       session_->Key(vk);
       return AfterEvent();
     } else if (cmd == "char") {
@@ -143,7 +144,7 @@ class TDriver {
       std::string why;
       if (!WritePng(path, canvas_, &why)) throw TBadLine{"cannot write " + path + ": " + why};
     } else if (!ExtraCommand(cmd, args, line)) {
-      throw TBadLine{"unknown command '" + cmd + "'"};
+      throw TBadLine{"unknown command '" + QuoteLine(cmd) + "'"};
     }
     out_.flush();
     return false;

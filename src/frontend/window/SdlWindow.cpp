@@ -1,6 +1,9 @@
 #include "frontend/window/SdlWindow.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,13 +31,28 @@ namespace {
 // Signals only set flags; the main loop turns them into the window's messages.
 std::atomic<bool> g_startDemo{false};
 std::atomic<bool> g_quit{false};
+// While a message box is up. SDL shows it from a process of its own and waits for
+// that process, deaf to the main loop, until someone clicks the box.
+std::atomic<bool> g_boxUp{false};
+pid_t g_gamePid = 0;
 
 extern "C" void OnSignal(int sig) {
   if (sig == SIGUSR1) {
     g_startDemo = true;
-  } else {
-    g_quit = true;
+    return;
   }
+  g_quit = true;
+  // A quit must not wait for a click: end here. Nothing is left to save, and the
+  // box's process ends with this one.
+  if (g_boxUp) _exit(0);
+}
+
+// Runs in every child right after a fork; the box's process asks to be killed when
+// the game ends, so that no box outlives the game.
+extern "C" void OnForkChild() {
+  if (!g_boxUp) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != g_gamePid) _exit(0);  // the game ended before the request took
 }
 
 void InstallSignals() {
@@ -45,6 +63,18 @@ void InstallSignals() {
   sigaction(SIGUSR1, &sa, nullptr);
   sigaction(SIGUSR2, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  g_gamePid = getpid();
+  static bool forkHandler = false;
+  if (!forkHandler) pthread_atfork(nullptr, nullptr, OnForkChild);
+  forkHandler = true;
+}
+
+// The modal message box; a quit asked for before it opens skips it, one asked for
+// while it is up ends the game at once.
+void ShowMessageBox(const std::string& text, SDL_Window* parent) {
+  g_boxUp = true;
+  if (!g_quit) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tarmivo", text.c_str(), parent);
+  g_boxUp = false;
 }
 
 int VirtualKey(SDL_Keycode k) {
@@ -238,6 +268,8 @@ class TSdlWindow {
 }  // namespace
 
 int RunSdlWindow(const TWindowOptions& options) {
+  // Before SDL's audio and the mixer look for a sound card that may not be there.
+  QuietAlsaErrors();
   TSdlWindow win;
   std::string why;
   if (!win.Open(why, options.scale, options.fullscreen)) {
@@ -250,7 +282,7 @@ int RunSdlWindow(const TWindowOptions& options) {
   InstallSignals();
   Platform::SetMessageHandler([&win](const std::string& text) {
     std::fprintf(stderr, "tarmivo: %s\n", text.c_str());
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tarmivo", text.c_str(), win.window_);
+    ShowMessageBox(text, win.window_);
   });
 
   bool quitFromDialog = false;

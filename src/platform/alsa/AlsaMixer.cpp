@@ -3,14 +3,13 @@
 #ifdef TARMIVO_HAVE_ALSA
 #include <alsa/asoundlib.h>
 
-#include <cmath>
 #include <string>
 
 namespace {
 
 // The master (destination) line of the default mixer: "Master", or the first
 // element that has a playback volume.
-class TAlsaMixer : public TAudioMixer {
+class TAlsaMixer : public TSteppedMixer {
  public:
   ~TAlsaMixer() override {
     if (handle_) snd_mixer_close(handle_);
@@ -33,26 +32,6 @@ class TAlsaMixer : public TAudioMixer {
     return elem_ != nullptr;
   }
 
-  int GetVolume() const override {
-    if (!elem_ || !snd_mixer_selem_has_playback_volume(elem_)) return -1;
-    snd_mixer_handle_events(handle_);
-    long lo = 0, hi = 0, v = 0;
-    snd_mixer_selem_get_playback_volume_range(elem_, &lo, &hi);
-    if (hi <= lo || snd_mixer_selem_get_playback_volume(elem_, SND_MIXER_SCHN_FRONT_LEFT, &v) < 0) return -1;
-    return int(std::lround(100.0 * double(v - lo) / double(hi - lo)));
-  }
-
-  void SetVolume(int percent) override {
-    if (!elem_ || !snd_mixer_selem_has_playback_volume(elem_)) return;
-    percent = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
-    long lo = 0, hi = 0;
-    snd_mixer_selem_get_playback_volume_range(elem_, &lo, &hi);
-    if (hi <= lo) return;
-    // Round up so that one step of 1 % always moves the control.
-    const long v = lo + long(std::ceil(double(hi - lo) * percent / 100.0));
-    snd_mixer_selem_set_playback_volume_all(elem_, v);
-  }
-
   bool GetMute() const override {
     if (!elem_ || !snd_mixer_selem_has_playback_switch(elem_)) return true;
     snd_mixer_handle_events(handle_);
@@ -66,18 +45,29 @@ class TAlsaMixer : public TAudioMixer {
     snd_mixer_selem_set_playback_switch_all(elem_, muted ? 0 : 1);
   }
 
+ protected:
+  bool ReadVolume(TVolumeSteps& steps, long& raw) const override {
+    if (!elem_ || !snd_mixer_selem_has_playback_volume(elem_)) return false;
+    snd_mixer_handle_events(handle_);
+    snd_mixer_selem_get_playback_volume_range(elem_, &steps.Lo, &steps.Hi);
+    return snd_mixer_selem_get_playback_volume(elem_, SND_MIXER_SCHN_FRONT_LEFT, &raw) >= 0;
+  }
+
+  void WriteVolume(long raw) override { snd_mixer_selem_set_playback_volume_all(elem_, raw); }
+
  private:
   snd_mixer_t* handle_ = nullptr;
   snd_mixer_elem_t* elem_ = nullptr;
 };
 
-// Keep ALSA's own complaints about a missing card off the player's terminal.
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
+void QuietAlsaErrors() { snd_lib_error_set_handler(Quiet); }
+
 std::unique_ptr<TAudioMixer> CreateAlsaMixer() {
-  snd_lib_error_set_handler(Quiet);
+  QuietAlsaErrors();
   auto m = std::make_unique<TAlsaMixer>();
   if (!m->Open()) return nullptr;
   return m;
@@ -85,6 +75,7 @@ std::unique_ptr<TAudioMixer> CreateAlsaMixer() {
 
 #else
 
+void QuietAlsaErrors() {}
 std::unique_ptr<TAudioMixer> CreateAlsaMixer() { return nullptr; }
 
 #endif
