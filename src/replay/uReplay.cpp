@@ -21,11 +21,7 @@ constexpr std::size_t MaxFileMapName = 200;
 // How much of a damaged line the message shows.
 constexpr std::size_t MaxShownLine = 80;
 
-std::string Stamped(std::int32_t tick, const char* rest) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%5.5d ", int(tick));
-  return stamp + std::string(rest);
-}
+std::string Stamped(std::int32_t tick, const char* rest) { return LogStamp(tick) + rest; }
 
 // A decimal integer, possibly negative, that fits 32 bits; anything else is the
 // conversion error of a damaged log.
@@ -148,6 +144,12 @@ TStringList LoadDemo(std::string& source) {
 TLogForm::TLogForm() { Memo2 = LoadDemo(DemoSource); }
 
 // ---- writer ----
+
+std::string LogStamp(std::int32_t tick) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%5.5d ", int(tick));
+  return stamp;
+}
 
 void TLogForm::LogStart(const std::string& mapName, std::int32_t startTime) {
   Memo.clear();
