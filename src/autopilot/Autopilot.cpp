@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
+#include "autopilot/Debug.h"
+#include "autopilot/Keys.h"
+#include "autopilot/PairSet.h"
 #include "autopilot/RoutePlanner.h"
+#include "autopilot/Start.h"
 #include "game/uGame.h"
 #include "objects/Airplane.h"
 #include "objects/Airport.h"
-#include "objects/Scenery.h"
-#include "objects/Weather.h"
 #include "platform/Platform.h"
 #include "radar/FlightPlan.h"
 #include "radar/Alert.h"
@@ -21,12 +21,6 @@
 using namespace autopilot;
 
 namespace {
-
-// Set TARMIVO_AUTOPILOT_DEBUG to see on the error stream why it does what it does.
-bool Debug() {
-  static const bool on = std::getenv("TARMIVO_AUTOPILOT_DEBUG") != nullptr;
-  return on;
-}
 
 // One aircraft the autopilot looks after, from the moment it shows on the strip.
 struct TFlight {
@@ -46,70 +40,9 @@ struct TFlight {
   std::int32_t TriedAt = -100000;
 };
 
-// A set of pairs of routes in one block of memory: open addressing over keys that
-// are never zero.
-class TPairSet {
- public:
-  bool Contains(std::uint64_t key) const {
-    if (slots_.empty()) return false;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
-      if (slots_[i] == key) return true;
-      if (slots_[i] == 0) return false;
-    }
-  }
-  void Insert(std::uint64_t key) {
-    if (2 * (used_ + 1) > slots_.size())
-      Rebuild(std::max<std::size_t>(64, 2 * slots_.size()), [](std::uint64_t) { return true; });
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
-      if (slots_[i] == key) return;
-      if (slots_[i] == 0) {
-        slots_[i] = key;
-        ++used_;
-        return;
-      }
-    }
-  }
-  std::size_t Size() const { return used_; }
-  void Clear() {
-    slots_ = {};
-    used_ = 0;
-  }
-  // Keeps the keys for which keep(key) holds, in a table sized to them.
-  template <class TKeep>
-  void KeepOnly(TKeep keep) {
-    std::size_t n = 0;
-    for (const std::uint64_t k : slots_) n += k != 0 && keep(k);
-    std::size_t size = 64;
-    while (size < 2 * n) size *= 2;
-    Rebuild(size, keep);
-  }
-
- private:
-  static std::size_t Slot(std::uint64_t k, std::size_t mask) {
-    k ^= k >> 29;
-    k *= 0xbf58476d1ce4e5b9ULL;
-    k ^= k >> 32;
-    return std::size_t(k) & mask;
-  }
-  template <class TKeep>
-  void Rebuild(std::size_t size, TKeep keep) {
-    std::vector<std::uint64_t> old(size, 0);
-    old.swap(slots_);  // the new table is empty; the keys come over from the old
-    used_ = 0;
-    const std::size_t mask = size - 1;
-    for (const std::uint64_t k : old) {
-      if (k == 0 || !keep(k)) continue;
-      std::size_t i = Slot(k, mask);
-      while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = k;
-      ++used_;
-    }
-  }
-  std::vector<std::uint64_t> slots_;
-  std::size_t used_ = 0;
-};
+bool SameFlight(const TFlight& f, const TAirplane& a) {
+  return f.Airplane == &a && f.CallSign == a.CallSign && a.Plan && f.Code == a.Plan->Code;
+}
 
 }  // namespace
 
@@ -188,263 +121,7 @@ struct TAutopilot::TImpl {
 TAutopilot::TAutopilot(TMode mode) : mode_(mode), impl_(std::make_unique<TImpl>(stats_)) {}
 TAutopilot::~TAutopilot() = default;
 
-namespace {
-
-THeading TurnBy(THeading h, TTurnDirection dir, int steps) {
-  for (int i = 0; i < steps; ++i) h = ApplyTurn(h, dir);
-  return h;
-}
-
-// Steps of 45 degrees from one heading to another turning one way (1..8; a full
-// circle when they are equal).
-int StepsBetween(THeading from, THeading to, TTurnDirection dir) {
-  for (int k = 1; k <= 8; ++k)
-    if (TurnBy(from, dir, k) == to) return k;
-  return 8;
-}
-
-// The clearance the route asks for at one of its grid points: the level for the cell
-// ahead and the heading to take up at the following grid point(s). A run of turns the
-// same way becomes one clearance to the heading at its end.
-struct TClearance {
-  THeading Target = 0;
-  TTurnDirection Turn = tdNone;
-  int Level = 0;
-};
-
-// The clearance for the cell ahead at `level`, with the heading to take up from the
-// grid point of leg `j` on (the next grid point the aircraft reaches), for an
-// aircraft now flying `present`.
-TClearance ClearanceFrom(const TRoute& route, int level, THeading present, std::size_t j) {
-  TClearance c;
-  c.Level = level;
-  c.Target = present;
-  if (j >= route.Legs.size()) return c;
-  const THeading next = route.Legs[j].HOut;
-  if (next == present) return c;
-  const TTurnDirection dir = next == TurnRight(present) ? tdRight : tdLeft;
-  if (next != ApplyTurn(present, dir)) return c;  // never more than one step per grid point
-  THeading h = present;
-  int steps = 0;
-  while (j < route.Legs.size() && route.Legs[j].HOut == ApplyTurn(h, dir) && steps < 8) {
-    h = route.Legs[j].HOut;
-    ++steps;
-    ++j;
-  }
-  c.Turn = dir;
-  c.Target = h;
-  return c;
-}
-
-// At leg i the aircraft flies the leg's heading; the next grid point is leg i + 1.
-TClearance ClearanceAt(const TRoute& route, std::size_t i) {
-  return ClearanceFrom(route, route.Legs[i].Level, route.Legs[i].HOut, i + 1);
-}
-
-}  // namespace
-
-// ---- the keys ----
-
-namespace {
-
-struct TKeyWriter {
-  TGame& Game;
-  std::vector<std::string>& Log;
-  void Write(const char* word, char letter = 0) {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%5.5d ", int(Game.GetRadar()->TicksPlayed));
-    std::string line = std::string(stamp) + word;
-    if (letter) line += std::string(" ") + letter;
-    Log.push_back(line);
-  }
-};
-
-// Selects the aircraft, builds the clearance with the arrow keys and issues it, all
-// through the game so that the log records it as it records a player's keys.
-bool GiveClearance(TGame& game, TAirplane& a, const TClearance& c, std::vector<std::string>& log) {
-  TRadar& radar = *game.GetRadar();
-  if (Debug())
-    std::fprintf(stderr, "%5d clear %s %s: heading %d turn %d target %d level %d (now heading %d turn %d target %d level %d)\n",
-                 int(radar.TicksPlayed), a.Name.c_str(), a.Plan ? a.Plan->Code.c_str() : "?", int(a.Heading), int(c.Turn),
-                 int(c.Target), c.Level, int(a.Heading), int(a.TurnDirection), int(a.TargetHeading), int(a.TargetLevel));
-  TKeyWriter w{game, log};
-  if (radar.SelectedAirplane) {
-    game.Cancel();
-    w.Write("cancel");
-  }
-  if (a.Name.empty()) return false;
-  const char letter = a.Name[0];
-  game.KeyPress(letter, false);
-  w.Write("select", letter);
-  if (radar.SelectedAirplane != &a) return false;
-  // An aircraft still below 1000 feet takes no turn while its clearance reads
-  // "cleared to land", which is what it starts from: the level goes first then, and
-  // last when the clearance is to land.
-  auto levelKeys = [&] {
-    int pending = a.PendingLevel;
-    while (pending < c.Level) {
-      game.ArrowUp();
-      w.Write("up");
-      ++pending;
-    }
-    while (pending > c.Level) {
-      game.ArrowDown();
-      w.Write("down");
-      --pending;
-    }
-  };
-  if (c.Level > 0) levelKeys();
-  if (c.Turn != tdNone) {
-    const int steps = StepsBetween(a.Heading, c.Target, c.Turn);
-    for (int k = 0; k < steps; ++k) {
-      if (c.Turn == tdLeft) {
-        game.ArrowLeft();
-        w.Write("left");
-      } else {
-        game.ArrowRight();
-        w.Write("right");
-      }
-    }
-  }
-  if (c.Level == 0) levelKeys();
-  game.Confirm();
-  w.Write("issue");
-  if (Debug() && (a.TargetLevel != c.Level || a.TurnDirection != c.Turn || (c.Turn != tdNone && a.TargetHeading != c.Target)))
-    std::fprintf(stderr, "%5d CLEARANCE NOT TAKEN by %s\n", int(radar.TicksPlayed), a.Name.c_str());
-  return true;
-}
-
-bool ClearanceInForce(const TAirplane& a, const TClearance& c) {
-  if (a.Holding || a.TargetLevel != c.Level) return false;
-  if (c.Turn == tdNone) return a.TurnDirection == tdNone && a.TargetHeading == a.Heading;
-  return a.TurnDirection == c.Turn && a.TargetHeading == c.Target;
-}
-
-}  // namespace
-
-// ---- one tick of play ----
-
-namespace {
-
-bool SameFlight(const TFlight& f, const TAirplane& a) {
-  return f.Airplane == &a && f.CallSign == a.CallSign && a.Plan && f.Code == a.Plan->Code;
-}
-
-// Where the start of a route lies for an aircraft as the scope shows it now.
-bool MakeStart(const TAirplane& a, std::int32_t now, TStart& s) {
-  const TRadar& r = *a.Radar;
-  s = TStart{};
-  s.Period = a.MoveTicker.Period();
-  // Ticks since the blip last moved: the next step comes when they reach the period.
-  const std::int32_t sinceMove = a.MoveTicker.Counter();
-  s.FirstStepDelay = std::max<std::int32_t>(1, s.Period - sinceMove);
-  s.GridPointsPassed = a.GridPointsPassed;
-  s.RouteLength = a.Plan ? a.Plan->RouteLength : 1000;
-  s.DelayNow = a.Delay;
-  s.Climbing = a.Plan && dynamic_cast<const TAirport*>(a.Plan->Origin) != nullptr;
-  const bool onGrid = a.Position.x % r.CellWidth == 0 && a.Position.y % r.CellHeight == 0;
-  switch (a.State) {
-    case Waiting:
-      if (!onGrid) return false;
-      s.Kind = skGround;
-      s.X = a.Position.x / r.CellWidth;
-      s.Y = a.Position.y / r.CellHeight;
-      s.HIn = a.Heading;
-      s.FixedHOut = a.Heading;
-      s.Feet = 0;
-      s.Tick = now;
-      s.AirborneFrom = now;
-      s.Current = TSample{std::int16_t(a.Position.x), std::int16_t(a.Position.y), 0};
-      return true;
-    case Spawning:
-      if (!onGrid || a.Level == 0) return false;
-      s.Kind = skOnGrid;
-      s.X = a.Position.x / r.CellWidth;
-      s.Y = a.Position.y / r.CellHeight;
-      s.HIn = a.Heading;
-      s.FixedHOut = a.Heading;
-      s.Feet = AltitudeToFeet(a.Level);
-      // It enters at the end of the tick on which its countdown on the strip runs out.
-      s.Tick = now + std::max<std::int32_t>(1, a.SpawnTime);
-      s.AirborneFrom = s.Tick;
-      s.Current = TSample{std::int16_t(a.Position.x), std::int16_t(a.Position.y), std::int16_t(s.Feet)};
-      return true;
-    case Airborne:
-      s.AirborneFrom = INT_MIN / 2;
-      s.Current = TSample{std::int16_t(a.Position.x), std::int16_t(a.Position.y), std::int16_t(a.AltitudeFeet)};
-      if (onGrid) {
-        s.Kind = skOnGrid;
-        s.X = a.Position.x / r.CellWidth;
-        s.Y = a.Position.y / r.CellHeight;
-        s.HIn = a.Heading;
-        s.FixedHOut = a.Heading;
-        s.Feet = a.AltitudeFeet;
-        s.Tick = now;
-        return true;
-      }
-      {
-        // Between grid points: the cell under way is flown as cleared; the route starts
-        // at the grid point ahead.
-        const THeadingStep d = HeadingStep(a.Heading);
-        int rest = 0;
-        for (int k = 1; k <= 10; ++k) {
-          const int x = a.Position.x + k * r.StepX * d.dx, y = a.Position.y + k * r.StepY * d.dy;
-          if (x % r.CellWidth == 0 && y % r.CellHeight == 0) {
-            rest = k;
-            break;
-          }
-        }
-        if (rest == 0) return false;
-        s.Kind = skBetween;
-        const int target = AltitudeToFeet(a.TargetLevel);
-        int feet = a.AltitudeFeet;
-        for (int k = 1; k <= rest; ++k) {
-          feet = StepFeet(feet, target);
-          s.Prefix.push_back(TSample{std::int16_t(a.Position.x + k * r.StepX * d.dx),
-                                     std::int16_t(a.Position.y + k * r.StepY * d.dy), std::int16_t(feet)});
-        }
-        s.X = (a.Position.x + rest * r.StepX * d.dx) / r.CellWidth;
-        s.Y = (a.Position.y + rest * r.StepY * d.dy) / r.CellHeight;
-        s.HIn = a.Heading;
-        s.FixedHOut = -1;
-        s.Feet = feet;
-        s.Tick = now + s.FirstStepDelay + (rest - 1) * s.Period;
-        s.PrefixFirstStep = now + s.FirstStepDelay;
-        s.FirstStepDelay = s.Period;
-        s.GridPointsPassed = a.GridPointsPassed + 1;
-        s.LastGridPoint = TLocation{(a.Position.x - (10 - rest) * r.StepX * d.dx) / r.CellWidth,
-                                    (a.Position.y - (10 - rest) * r.StepY * d.dy) / r.CellHeight};
-        return true;
-      }
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 // ---- planning ----
-
-namespace {
-
-// What an aircraft on the scope has left to do: the cells still to fly at the least.
-int CellsToGo(const TStart& st, const TGoalInfo& goal) {
-  if (st.Kind == skBetween) {
-    if (st.X < 0 || st.Y < 0 || st.X >= GridSize || st.Y >= GridSize) return 40;
-    const int d = goal.DistAt(st.X, st.Y, st.HIn);
-    return d == 255 ? 40 : d;
-  }
-  const int h = st.FixedHOut >= 0 ? st.FixedHOut : st.HIn;
-  const THeadingStep s = HeadingStep(THeading(h));
-  const int x = st.X + s.dx, y = st.Y + s.dy;
-  if (x < 0 || y < 0 || x >= GridSize || y >= GridSize) return 40;
-  if (goal.Landing && x == goal.X && y == goal.Y) return 1;
-  if (!goal.Landing && x == goal.X && y == goal.Y) return 1;
-  const int d = goal.DistAt(x, y, h);
-  return d == 255 ? 40 : 1 + d;
-}
-
-}  // namespace
 
 void TAutopilot::TImpl::Observe(TRadar& radar) {
   for (int slot = 1; slot <= MaxAirplanes; ++slot) {
@@ -995,56 +672,4 @@ void TAutopilot::Play(TGame& game) {
   s.CheckRoutes();
   s.PlanAll();
   s.GiveClearances(game, keyLog_);
-}
-
-// ---- menus (career mode) ----
-
-namespace {
-
-// Moves the highlighted line of a menu to a line, with the arrow keys.
-void MoveCursor(TGame& game, int line) {
-  for (int k = 0; k < 40 && game.MenuCursor > line; ++k) game.ArrowUp();
-  for (int k = 0; k < 40 && game.MenuCursor < line; ++k) game.ArrowDown();
-}
-
-}  // namespace
-
-void TAutopilot::PlayMenus(TGame& game) {
-  const int state = game.State();
-  if (state != screenState_) {
-    screenState_ = state;
-    screenTicks_ = 0;
-  }
-  ++screenTicks_;
-  if (screenTicks_ < MenuPause) return;
-  switch (state) {
-    case gsTitle:
-    case gsDemoFromTitle:
-    case gsDemoFromMenu:
-      game.Confirm();
-      break;
-    case gsMainMenu:
-      game.KeyPress(SkillKey, false);
-      break;
-    case gsJobOffers: {
-      // Take the offers in turn, so that people watching see every map the grade allows.
-      const int offers = std::max<int>(1, int(game.MenuLines.size()));
-      MoveCursor(game, shiftsStarted_ % offers);
-      ++shiftsStarted_;
-      game.Confirm();
-      break;
-    }
-    case gsShiftEnd:
-      game.Confirm();
-      break;
-    case gsEvaluation:
-      // "1) continue career", or "1) new game" after a crash.
-      if (game.MenuLines.empty()) return;
-      MoveCursor(game, 0);
-      game.Confirm();
-      break;
-    default:
-      break;
-  }
-  screenTicks_ = 0;
 }

@@ -49,7 +49,11 @@ struct TTrack {
   std::int32_t StepTick(std::size_t i) const { return FirstStep + std::int32_t(i - 1) * Period; }
   bool At(std::int32_t tick, TSample& out) const;
   // Index of the sample in force at a tick (the tick must lie in [From, Until)).
-  std::size_t IndexAt(std::int32_t tick) const;
+  std::size_t IndexAt(std::int32_t tick) const {
+    if (tick < FirstStep) return 0;
+    const std::size_t i = std::size_t((tick - FirstStep) / Period) + 1;
+    return i < S.size() ? i : S.size() - 1;
+  }
 };
 
 // Ticks from `from` on at whose end the two tracks are in conflict (both airborne,
@@ -97,9 +101,17 @@ class TStormModel {
   // Whether a point could be struck at a tick: inside the cloud, with a margin.
   bool Danger(int x, int y, std::int32_t tick) const { return Within(x, y, tick, 0); }
   // Whether a point lies within a distance of the cloud's dangerous part.
-  bool Within(int x, int y, std::int32_t tick, int distance) const;
+  bool Within(int x, int y, std::int32_t tick, int distance) const {
+    if (!present_) return false;
+    const std::int32_t moves = tick > now_ ? (counter_ + (tick - now_)) / 15 : 0;
+    const int sx = x_ + dx_ * moves, sy = y_ + dy_ * moves;
+    const int m = Margin + distance;
+    return sx + 5 - m < x && x < sx + 136 + m && sy + 5 - m < y && y < sy + 115 + m;
+  }
 
  private:
+  // How near to the cloud an aircraft may come, in scope units.
+  static constexpr int Margin = 1;
   bool present_ = false;
   int x_ = 0, y_ = 0, dx_ = 0, dy_ = 0, counter_ = 0;
   std::int32_t now_ = 0;
@@ -153,8 +165,6 @@ struct TRoute {
   double FutureDelay(std::int32_t now) const;
 };
 
-struct TPlannerStats;
-
 class TPlanner {
  public:
   template <class TStats>
@@ -168,9 +178,6 @@ class TPlanner {
   bool Search(const TStart& start, const TGoalInfo& goal, const std::vector<const TTrack*>& others, TRoute& out);
   // The track the route gives.
   void MakeTrack(const TStart& start, const TRoute& route, TTrack& out) const;
-  bool RouteConflicts(const TTrack& a, const TTrack& b, std::int32_t from) const {
-    return TracksInConflict(a, b, from, nullptr, EndTick) > 0;
-  }
 
   int MaxExpansions = 12000;
 

@@ -20,11 +20,7 @@ namespace {
 // Longest map name put into a file name; file systems take 255 bytes per name.
 constexpr std::size_t MaxFileMapName = 200;
 
-std::string Stamped(std::int32_t tick, const char* rest) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%5.5d ", int(tick));
-  return stamp + std::string(rest);
-}
+std::string Stamped(std::int32_t tick, const char* rest) { return LogStamp(tick) + rest; }
 
 // A decimal integer, possibly negative, that fits 32 bits; anything else is the
 // conversion error of a damaged log.
@@ -123,6 +119,12 @@ TLogForm::TLogForm()
     : Memo2(StringList::SplitLines(std::string(BuiltInDemoLog()))), DemoSource("the built-in demo log") {}
 
 // ---- writer ----
+
+std::string LogStamp(std::int32_t tick) {
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%5.5d ", int(tick));
+  return stamp;
+}
 
 void TLogForm::LogStart(const std::string& mapName, std::int32_t startTime) {
   Memo.clear();
