@@ -130,7 +130,7 @@ void TAutopilot::TImpl::Observe(TRadar& radar) {
     const bool visible = a && a->State != Scheduled && a->State != Stopped && a->Plan;
     if (!visible) {
       if (f.Airplane && Debug())
-        std::fprintf(stderr, "%5d gone %s %s%s\n", int(Now), f.CallSign.c_str(), f.Code.c_str(),
+        Platform::Trace("%5d gone %s %s%s\n", int(Now), f.CallSign.c_str(), f.Code.c_str(),
                      f.Planned && !f.Route.Partial && f.Route.Takeoff < 0 ? "" : " (off route)");
       if (f.Airplane) ++Version;
       f = TFlight{};
@@ -166,7 +166,7 @@ void TAutopilot::TImpl::CheckRoutes() {
       if (Debug()) {
         TSample p;
         const bool there = f.Track.At(Now, p);
-        std::fprintf(stderr, "%5d %s %s left its route: state %d at (%d,%d %d) expected %s(%d,%d %d) from %d until %d first step %d counter %d\n",
+        Platform::Trace("%5d %s %s left its route: state %d at (%d,%d %d) expected %s(%d,%d %d) from %d until %d first step %d counter %d\n",
                      int(Now), a.Name.c_str(), f.Code.c_str(), int(a.State), a.Position.x, a.Position.y, a.AltitudeFeet,
                      there ? "" : "nothing ", p.X, p.Y, p.Feet, int(f.Track.From), int(f.Track.Until),
                      int(f.Track.FirstStep), int(a.MoveTicker.Counter()));
@@ -274,12 +274,12 @@ double TAutopilot::TImpl::ConfigurationCost(bool explain) const {
     if (!a.Planned && HoldsOnTheGround(*a.Airplane)) continue;
     if (!a.Planned) {
       cost += a.Airplane->State == Waiting ? 200 : 2000;
-      if (explain) std::fprintf(stderr, "        %s %s unplanned\n", a.Airplane->Name.c_str(), a.Code.c_str());
+      if (explain) Platform::Trace("        %s %s unplanned\n", a.Airplane->Name.c_str(), a.Code.c_str());
       continue;
     }
     cost += DelayWeight * a.Route.FutureDelay(Now) + (a.Route.Partial ? 500 : 0);
     if (explain && (a.Route.FutureDelay(Now) > 0 || a.Route.Partial))
-      std::fprintf(stderr, "        %s %s delay %.0f%s\n", a.Airplane->Name.c_str(), a.Code.c_str(),
+      Platform::Trace("        %s %s delay %.0f%s\n", a.Airplane->Name.c_str(), a.Code.c_str(),
                    a.Route.FutureDelay(Now), a.Route.Partial ? " partial" : "");
     for (int j = i + 1; j <= MaxAirplanes; ++j) {
       const TFlight& b = Flights[std::size_t(j)];
@@ -289,7 +289,7 @@ double TAutopilot::TImpl::ConfigurationCost(bool explain) const {
       if (ticks > 0) cost += ConflictWeight * (30 + ticks);
       if (near) cost += 3000;
       if (explain && ticks > 0)
-        std::fprintf(stderr, "        %s %s x %s %s: %d ticks\n", a.Airplane->Name.c_str(), a.Code.c_str(),
+        Platform::Trace("        %s %s x %s %s: %d ticks\n", a.Airplane->Name.c_str(), a.Code.c_str(),
                      b.Airplane->Name.c_str(), b.Code.c_str(), ticks);
     }
   }
@@ -348,10 +348,10 @@ bool TAutopilot::TImpl::PriorityRound() {
     TTrack t;
     if (Route(slot, r, t)) Commit(slot, r, t);
   }
-  if (Debug()) std::fprintf(stderr, "%5d round:\n", int(Now));
+  if (Debug()) Platform::Trace("%5d round:\n", int(Now));
   const double after = ConfigurationCost(Debug());
   if (Debug()) {
-    std::fprintf(stderr, "      %.0f -> %.0f%s; before:\n", before, after, after + 1 < before ? "" : " (undone)");
+    Platform::Trace("      %.0f -> %.0f%s; before:\n", before, after, after + 1 < before ? "" : " (undone)");
     std::swap(Flights, const_cast<std::array<TFlight, MaxAirplanes + 1>&>(saved));
     ConfigurationCost(true);
     std::swap(Flights, const_cast<std::array<TFlight, MaxAirplanes + 1>&>(saved));
@@ -418,11 +418,11 @@ void TAutopilot::TImpl::Polish(int budget) {
       keep = FlightCost(slot) + 1 < before;
     }
     if (Debug()) {
-      std::fprintf(stderr, "%5d polish %s: %.0f -> %.0f%s:", int(Now), saved.Code.c_str(), before,
+      Platform::Trace("%5d polish %s: %.0f -> %.0f%s:", int(Now), saved.Code.c_str(), before,
                    FlightCost(slot), keep ? "" : " (kept the old)");
       for (const TLeg& l : Flights[std::size_t(slot)].Route.Legs)
-        std::fprintf(stderr, " (%d,%d %d h%d L%d @%d)", l.X, l.Y, l.Feet, l.HOut, l.Level, int(l.Tick));
-      std::fprintf(stderr, "\n");
+        Platform::Trace(" (%d,%d %d h%d L%d @%d)", l.X, l.Y, l.Feet, l.HOut, l.Level, int(l.Tick));
+      Platform::Trace("\n");
     }
     if (!keep) {
       Flights[std::size_t(slot)] = saved;
@@ -470,7 +470,7 @@ bool TAutopilot::TImpl::Bump(int slot) {
   }
   const double after = ConfigurationCost();
   if (Debug())
-    std::fprintf(stderr, "%5d bump %s (%zu moved): %.0f -> %.0f%s\n", int(Now), Flights[std::size_t(slot)].Code.c_str(),
+    Platform::Trace("%5d bump %s (%zu moved): %.0f -> %.0f%s\n", int(Now), Flights[std::size_t(slot)].Code.c_str(),
                  order.size(), before, after, after + 1 < before ? "" : " (undone)");
   if (after + 1 < before) return true;
   Flights = saved;
@@ -481,7 +481,7 @@ void TAutopilot::TImpl::DebugRoute(int slot) const {
   const TFlight& f = Flights[std::size_t(slot)];
   const TRoute& r = f.Route;
   if (!(r.ConflictCost > 0 || r.DelayCost > 0 || r.Partial)) return;
-  std::fprintf(stderr, "%5d route %s %s %s conflict %.0f delay %.0f legs %zu takeoff %d%s\n", int(Now),
+  Platform::Trace("%5d route %s %s %s conflict %.0f delay %.0f legs %zu takeoff %d%s\n", int(Now),
                f.Airplane->Name.c_str(), f.Code.c_str(),
                f.Airplane->State == Waiting ? "ground" : f.Airplane->State == Spawning ? "entering" : "air",
                r.ConflictCost, r.DelayCost, r.Legs.size(), int(r.Takeoff), r.Partial ? " PARTIAL" : "");
@@ -494,7 +494,7 @@ void TAutopilot::TImpl::DebugRoute(int slot) const {
       if (!f.Track.At(tk, a) || !o.Track.At(tk, b)) continue;
       const int dx = a.X - b.X, dy = a.Y - b.Y;
       if (std::abs(a.Feet - b.Feet) < 1000 && dx * dx + dy * dy < 3600) {
-        std::fprintf(stderr, "        with %s %s from %d: (%d,%d %d) vs (%d,%d %d)\n", o.Airplane->Name.c_str(),
+        Platform::Trace("        with %s %s from %d: (%d,%d %d) vs (%d,%d %d)\n", o.Airplane->Name.c_str(),
                      o.Code.c_str(), int(tk), a.X, a.Y, a.Feet, b.X, b.Y, b.Feet);
         break;
       }
@@ -583,7 +583,7 @@ void TAutopilot::TImpl::GiveClearances(TGame& game, std::vector<std::string>& ke
     if (a.State == Spawning) continue;
     if (a.State == Waiting) {
       if (f.Route.Takeoff == Now && !f.Route.Legs.empty()) {
-        if (Debug()) std::fprintf(stderr, "%5d takeoff %s %s waited %d\n", int(Now), a.Name.c_str(), f.Code.c_str(), int(a.Delay + 1200));
+        if (Debug()) Platform::Trace("%5d takeoff %s %s waited %d\n", int(Now), a.Name.c_str(), f.Code.c_str(), int(a.Delay + 1200));
         const TClearance c = ClearanceAt(f.Route, 0);
         if (GiveClearance(game, a, c, keyLog)) ++Stats.Clearances;
         f.NextLeg = 1;
@@ -646,7 +646,7 @@ void TAutopilot::Play(TGame& game) {
   if (Debug() && radar->CurrentAlert && radar->AlertPhase == 0 && radar->CurrentAlert->Kind != akConflict &&
       radar->CurrentAlert->Airplane) {
     const TAirplane* a = radar->CurrentAlert->Airplane;
-    std::fprintf(stderr, "%5d ALERT %d %s %s at (%d,%d) %d ft heading %d\n", int(now), int(radar->CurrentAlert->Kind),
+    Platform::Trace("%5d ALERT %d %s %s at (%d,%d) %d ft heading %d\n", int(now), int(radar->CurrentAlert->Kind),
                  a->Name.c_str(), a->Plan ? a->Plan->Code.c_str() : "?", a->Position.x, a->Position.y, a->AltitudeFeet,
                  int(a->Heading));
   }
@@ -657,7 +657,7 @@ void TAutopilot::Play(TGame& game) {
       const TFlight& fa = s.Flights[std::size_t(a->Letter)];
       const TFlight& fb = s.Flights[std::size_t(b->Letter)];
       const bool predicted = fa.Planned && fb.Planned && TracksInConflict(fa.Track, fb.Track, now - 1) > 0;
-      std::fprintf(stderr, "%5d conflict %s %s (%d,%d %d ft) %s %s (%d,%d %d ft) %s\n", int(now), a->Name.c_str(),
+      Platform::Trace("%5d conflict %s %s (%d,%d %d ft) %s %s (%d,%d %d ft) %s\n", int(now), a->Name.c_str(),
                    a->Plan->Code.c_str(), a->Position.x, a->Position.y, a->AltitudeFeet, b->Name.c_str(),
                    b->Plan->Code.c_str(), b->Position.x, b->Position.y, b->AltitudeFeet,
                    predicted ? "foreseen" : "UNFORESEEN");
@@ -665,7 +665,7 @@ void TAutopilot::Play(TGame& game) {
   }
 
   if (Debug() && now == game.ShiftLength)
-    std::fprintf(stderr, "expansions: new %ld bump %ld round %ld polish %ld\n", s.PhaseExpansions[0],
+    Platform::Trace("expansions: new %ld bump %ld round %ld polish %ld\n", s.PhaseExpansions[0],
                  s.PhaseExpansions[1], s.PhaseExpansions[2], s.PhaseExpansions[3]);
   s.ForgetGonePairs();
   s.Observe(*radar);

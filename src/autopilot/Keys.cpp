@@ -78,7 +78,7 @@ struct TKeyWriter {
 bool GiveClearance(TGame& game, TAirplane& a, const TClearance& c, std::vector<std::string>& log) {
   TRadar& radar = *game.GetRadar();
   if (Debug())
-    std::fprintf(stderr, "%5d clear %s %s: heading %d turn %d target %d level %d (now heading %d turn %d target %d level %d)\n",
+    Platform::Trace("%5d clear %s %s: heading %d turn %d target %d level %d (now heading %d turn %d target %d level %d)\n",
                  int(radar.TicksPlayed), a.Name.c_str(), a.Plan ? a.Plan->Code.c_str() : "?", int(a.Heading), int(c.Turn),
                  int(c.Target), c.Level, int(a.Heading), int(a.TurnDirection), int(a.TargetHeading), int(a.TargetLevel));
   TKeyWriter w{game, log};
@@ -124,7 +124,7 @@ bool GiveClearance(TGame& game, TAirplane& a, const TClearance& c, std::vector<s
   game.Confirm();
   w.Write("issue");
   if (Debug() && (a.TargetLevel != c.Level || a.TurnDirection != c.Turn || (c.Turn != tdNone && a.TargetHeading != c.Target)))
-    std::fprintf(stderr, "%5d CLEARANCE NOT TAKEN by %s\n", int(radar.TicksPlayed), a.Name.c_str());
+    Platform::Trace("%5d CLEARANCE NOT TAKEN by %s\n", int(radar.TicksPlayed), a.Name.c_str());
   return true;
 }
 

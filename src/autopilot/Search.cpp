@@ -625,7 +625,7 @@ bool TSearch::MakeRoute(int end, TRoute& out) const {
 }
 
 void TSearch::ReportUnsolved() const {
-  std::fprintf(stderr, "      unsolved: kind %d at (%d,%d) h%d %d ft tick %d to (%d,%d)%s, %ld expansions, best partial %d\n",
+  Platform::Trace("      unsolved: kind %d at (%d,%d) h%d %d ft tick %d to (%d,%d)%s, %ld expansions, best partial %d\n",
                int(start_.Kind), start_.X, start_.Y, int(start_.HIn), start_.Feet, int(start_.Tick), goal_.X, goal_.Y,
                goal_.Landing ? " landing" : "", expansions_, bestPartial_);
 }
