@@ -24,7 +24,8 @@ void Usage(std::FILE* f) {
   std::fprintf(f,
                "Usage: tarmivo [--seed N] [--headless [--script FILE]]\n"
                "  --seed N         seed the random generator (the same seed and keys replay a shift exactly)\n"
-               "  --scale N        draw the picture N times larger (default: the largest of 1 to 3 that fits)\n"
+               "  --scale N        draw the picture N times larger (default: the largest that fits; 1.5 on 1920 x 1080)\n"
+               "                   the window can be resized; Alt+Enter switches to fullscreen and back\n"
                "  --fullscreen     fill the screen, keeping the picture's proportions\n"
                "  --replay FILE    start straight into the replay of a saved shift\n"
                "  --headless       run without a window, reading driver commands (docs/headless.md)\n"

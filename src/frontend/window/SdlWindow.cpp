@@ -1,5 +1,7 @@
 #include "frontend/window/SdlWindow.h"
 
+#include "frontend/window/Placement.h"
+
 #include <SDL.h>
 #include <pthread.h>
 #include <sys/prctl.h>
@@ -112,17 +114,16 @@ class TSdlWindow {
       why = "no display";
       return false;
     }
-    if (scale <= 0) {
-      // The largest whole scale, at most 3, that leaves a tenth of the screen free.
-      scale = 1;
-      SDL_Rect usable;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        for (int k = 3; k > 1; --k)
-          if (TSession::ClientWidth * k * 10 <= usable.w * 9 && TSession::ClientHeight * k * 10 <= usable.h * 9) {
-            scale = k;
-            break;
-          }
-    }
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    bool reduced = false;
+    const int halfSteps =
+        WindowHalfSteps(TSession::ClientWidth, TSession::ClientHeight, usable.w, usable.h, scale, reduced);
+    if (reduced)
+      std::fprintf(stderr, "tarmivo: --scale %d does not fit the display (%d x %d usable); using %g\n", scale,
+                   usable.w, usable.h, halfSteps / 2.0);
+    windowW_ = TSession::ClientWidth * halfSteps / 2;
+    windowH_ = TSession::ClientHeight * halfSteps / 2;
     fullscreen_ = fullscreen;
     const std::string caption = std::string("Tarmivo ") + TARMIVO_VERSION + " - air traffic control";
     SDL_Rect screen{0, 0, 0, 0};
@@ -130,17 +131,19 @@ class TSdlWindow {
       // A borderless window over the whole display: it works with every window
       // manager and without one, and switching away does not change the video mode.
       window_ = SDL_CreateWindow(caption.c_str(), screen.x, screen.y, screen.w, screen.h,
-                                 SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+                                 SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE);
     } else {
       fullscreen_ = false;
-      window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 TSession::ClientWidth * scale, TSession::ClientHeight * scale, SDL_WINDOW_SHOWN);
+      window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW_, windowH_,
+                                 SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     }
     if (!window_) {
       why = SDL_GetError();
       return false;
     }
-    SDL_SetWindowResizable(window_, SDL_FALSE);
+    // Whatever size a player or a tiling window manager gives it, the picture is
+    // placed anew; below half size nothing is readable any more.
+    SDL_SetWindowMinimumSize(window_, TSession::ClientWidth / 2, TSession::ClientHeight / 2);
     SDL_StartTextInput();
     canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     back_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
@@ -177,19 +180,37 @@ class TSdlWindow {
     shownH_ = s ? s->h : 0;
   }
 
-  // Where the picture goes on a window surface of w x h: a whole-number scale with
-  // sharp pixels, centred; in fullscreen, when whole numbers would leave more than a
-  // third of the screen empty, the exact fitting scale instead.
   static SDL_Rect Placement(int w, int h) {
-    const int pw = TSession::ClientWidth, ph = TSession::ClientHeight;
-    int k = std::max(1, std::min(w / pw, h / ph));
-    int dw = pw * k, dh = ph * k;
-    if (dh * 3 < h * 2 && dw * 3 < w * 2) {
-      const double f = std::min(double(w) / pw, double(h) / ph);
-      dw = int(pw * f);
-      dh = int(ph * f);
+    const TPicturePlace p = PlacePicture(TSession::ClientWidth, TSession::ClientHeight, w, h);
+    return SDL_Rect{p.X, p.Y, p.W, p.H};
+  }
+
+  // Alt+Enter: a borderless window over the whole display and back to the window
+  // as it was. The same borderless window --fullscreen opens with; it needs no window
+  // manager, and switching away does not change the video mode.
+  void ToggleFullscreen() {
+    SDL_Rect screen{0, 0, 0, 0};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (!fullscreen_) {
+      if (SDL_GetDisplayBounds(display, &screen) != 0 || screen.w <= 0 || screen.h <= 0) return;
+      SDL_GetWindowPosition(window_, &windowX_, &windowY_);
+      SDL_GetWindowSize(window_, &windowW_, &windowH_);
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+      SDL_RaiseWindow(window_);
+      fullscreen_ = true;
+    } else {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      SDL_SetWindowSize(window_, windowW_, windowH_);
+      if (windowX_ == kUnplaced) {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+      } else {
+        SDL_SetWindowPosition(window_, windowX_, windowY_);
+      }
+      fullscreen_ = false;
     }
-    return SDL_Rect{(w - dw) / 2, (h - dh) / 2, dw, dh};
+    filledW_ = filledH_ = -1;
   }
 
   void Show(const TCanvas& canvas) {
@@ -201,10 +222,16 @@ class TSdlWindow {
                                                           SDL_PIXELFORMAT_XBGR8888);
     if (src) {
       SDL_Rect dst = Placement(s->w, s->h);
+      // A new size leaves a new surface: the black around the picture is painted
+      // once for each.
+      if (s->w != filledW_ || s->h != filledH_) {
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        filledW_ = s->w;
+        filledH_ = s->h;
+      }
       if (dst.w == canvas.Width() && dst.h == canvas.Height()) {
         SDL_BlitSurface(src, nullptr, s, &dst);
       } else {
-        if (dst.x > 0 || dst.y > 0) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
         SDL_BlitScaled(src, nullptr, s, &dst);
       }
       SDL_FreeSurface(src);
@@ -256,6 +283,11 @@ class TSdlWindow {
 
   SDL_Window* window_ = nullptr;
   bool fullscreen_ = false;
+  // The window's place and size before it went fullscreen (kUnplaced: opened
+  // fullscreen, so it goes back centred at its first size).
+  static constexpr int kUnplaced = -100000;
+  int windowX_ = kUnplaced, windowY_ = kUnplaced, windowW_ = 0, windowH_ = 0;
+  int filledW_ = -1, filledH_ = -1;  // the surface size the black was painted for
   TCanvas canvas_;  // the picture last painted
   TCanvas back_;    // the one painted before it, reused for the next paint
   // Whether the window surface (of shownW_ x shownH_) holds canvas_ as Present last
@@ -332,6 +364,8 @@ int RunSdlWindow(const TWindowOptions& options) {
                 if (session.TimerEnabled()) ticks.Start(Clock::now());
               }
               if (e.window.event == SDL_WINDOWEVENT_EXPOSED) win.Present(session, true);
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+              win.Present(session, true);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
               session.FocusLost();
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -340,6 +374,12 @@ int RunSdlWindow(const TWindowOptions& options) {
             break;
           case SDL_KEYDOWN: {
             lastShift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+            if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                (e.key.keysym.mod & KMOD_ALT)) {
+              if (!e.key.repeat) win.ToggleFullscreen();
+              win.Present(session, true);
+              break;
+            }
             const int vk = VirtualKey(e.key.keysym.sym);
             if (vk) {
               session.Key(vk);

@@ -4,8 +4,9 @@
 
 struct TWindowOptions {
   std::optional<unsigned long long> seed;
-  // Whole-number scale of the 650 x 560 picture; 0 picks the largest (at most 3)
-  // that fits the display with room to spare.
+  // Whole-number scale of the 650 x 560 picture (reduced when it does not fit the
+  // display); 0 picks the largest sharp scale (Placement.h)
+  // that leaves a tenth of the display free.
   int scale = 0;
   // Fill the screen, keeping the picture's proportions.
   bool fullscreen = false;
