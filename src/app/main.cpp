@@ -27,13 +27,18 @@ void Usage(std::FILE* f) {
                "  --scale N        draw the picture N times larger (default: the largest that fits; 1.5 on 1920 x 1080)\n"
                "                   the window can be resized; Alt+Enter switches to fullscreen and back\n"
                "  --fullscreen     fill the screen, keeping the picture's proportions\n"
+               "  --game-volume    the volume keys change the game's own volume, not the system's\n"
+               "                   (also [Main] Volume=Game in the settings file)\n"
                "  --replay FILE    start straight into the replay of a saved shift\n"
                "  --headless       run without a window, reading driver commands (docs/headless.md)\n"
                "  --script FILE    read the driver commands from FILE instead of standard input\n"
                "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
                "  --version        print the version\n"
                "  --report FILE [--format text|markdown|json]\n"
-               "                   replay a saved shift without a window and print its debrief (docs/report.md)\n");
+               "                   replay a saved shift without a window and print its debrief (docs/report.md)\n"
+               "Files: run from its own folder, the game reads ./Tarmivo.ini and saves replays in Replays/\n"
+               "beside the program; installed, it uses ~/.config/tarmivo/Tarmivo.ini (Tarmivo.career beside\n"
+               "it) and ~/.local/share/tarmivo/Replays ($XDG_CONFIG_HOME, $XDG_DATA_HOME when set).\n");
 }
 
 bool ParseSeed(const char* s, unsigned long long& out) {
@@ -86,6 +91,8 @@ int main(int argc, char** argv) {
       windowOptions.scale = v[0] - '0';
     } else if (a == "--replay") {
       options.replay = argv[++i];
+    } else if (a == "--game-volume") {
+      windowOptions.gameVolume = true;
     } else if (a == "--fullscreen") {
       windowOptions.fullscreen = true;
     } else if (a == "--autopilot") {
@@ -126,6 +133,7 @@ int main(int argc, char** argv) {
   // the game from a terminal, and no box to click away at every start.
   const std::string settings = TakeSettingsMessage();
   if (!settings.empty()) std::fprintf(stderr, "tarmivo: %s\n", settings.c_str());
+  if (GameVolumeAsked()) windowOptions.gameVolume = true;
 
   if (headless) {
     if (script.empty()) return RunHeadless(std::cin, std::cout, std::cerr, options);

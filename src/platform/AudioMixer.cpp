@@ -1,5 +1,7 @@
 #include "platform/AudioMixer.h"
 
+#include "platform/AudioPlayer.h"
+
 namespace {
 MixerFactory g_factory = nullptr;
 }
@@ -43,6 +45,10 @@ void TSteppedMixer::SetVolume(int percent) {
   if (!ReadVolume(steps, raw) || steps.Hi <= steps.Lo) return;
   WriteVolume(steps.RawFor(percent, raw));
 }
+
+void TGameVolumeMixer::Apply() { AudioBackend().SetGain(GetMute() ? 0 : GetVolume()); }
+
+std::unique_ptr<TAudioMixer> CreateGameVolumeMixer() { return std::make_unique<TGameVolumeMixer>(); }
 
 std::unique_ptr<TAudioMixer> CreateDefaultMixer() {
   if (g_factory) {

@@ -27,6 +27,25 @@ class TMemoryMixer : public TAudioMixer {
   bool muted_ = false;
 };
 
+// The game's own volume, for players who want the desktop's mixer left alone: kept
+// in memory like the one above and applied to what the audio backend plays.
+class TGameVolumeMixer : public TMemoryMixer {
+ public:
+  TGameVolumeMixer() { Apply(); }
+  void SetVolume(int percent) override {
+    TMemoryMixer::SetVolume(percent);
+    Apply();
+  }
+  void SetMute(bool muted) override {
+    TMemoryMixer::SetMute(muted);
+    Apply();
+  }
+
+ private:
+  void Apply();
+};
+std::unique_ptr<TAudioMixer> CreateGameVolumeMixer();
+
 // A sound card's volume control counts in raw steps of its own, Lo to Hi (0..31,
 // 0..87, 0..65536 ...); the game counts in percent.
 struct TVolumeSteps {

@@ -40,6 +40,9 @@ class TAudioBackend {
   virtual void Release(int /*channel*/) {}
   // Called once per main-loop turn from PumpAudioEvents, before events are handed out.
   virtual void Poll() {}
+  // The loudness of everything it plays, 0..100 % (0 while muted); the game's own
+  // volume when it leaves the system's mixer alone.
+  virtual void SetGain(int /*percent*/) {}
 };
 
 // The backend in use. The default one plays nothing: each playback ends at once

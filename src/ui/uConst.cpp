@@ -1,5 +1,7 @@
 #include "ui/uConst.h"
 
+#include <cctype>
+
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -71,6 +73,11 @@ std::string& PathStorage() {
   return path;
 }
 
+bool& GameVolumeFlag() {
+  static bool flag = false;
+  return flag;
+}
+
 bool SettingsFileExists() {
   return Platform::FileExists(PathStorage());
 }
@@ -128,6 +135,7 @@ int FirstBinaryLine(const std::string& text) {
 const TColourRole* ColourRoles() { return Roles; }
 
 const std::string& SettingsPath() { return PathStorage(); }
+bool GameVolumeAsked() { return GameVolumeFlag(); }
 void SetSettingsPath(const std::string& path) { PathStorage() = path; }
 
 void SetC64Colours() {
@@ -172,6 +180,9 @@ void LoadColourScheme() {
   }
   TIniFile ini;
   ini.LoadFromText(text);
+  std::string volume = ini.ReadString("Main", "Volume", "");
+  for (char& c : volume) c = char(std::tolower(static_cast<unsigned char>(c)));
+  GameVolumeFlag() = volume == "game";
   const std::string scheme = ini.ReadString("Main", "ColorScheme", "");
   ColourSchemeName = scheme == "ATARI" ? "ATARI" : "C64";
   if (scheme.empty() || !ini.SectionExists(scheme)) {

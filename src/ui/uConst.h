@@ -68,6 +68,10 @@ const TColourRole* ColourRoles();
 // The settings file; "./Tarmivo.ini" unless a test points it elsewhere.
 const std::string& SettingsPath();
 void SetSettingsPath(const std::string& path);
+// [Main] Volume=Game in the settings file (as last loaded): the volume keys change the
+// game's own volume and the desktop's mixer is left alone. The file written on first
+// start does not hold the key; a player adds it.
+bool GameVolumeAsked();
 
 void SetC64Colours();
 void SetAtariColours();

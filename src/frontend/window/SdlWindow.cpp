@@ -321,8 +321,9 @@ int RunSdlWindow(const TWindowOptions& options) {
   Platform::SetFileDialogHandler([&win, &quitFromDialog](const std::string& folder) {
     return win.PickFile(folder, quitFromDialog);
   });
-  // The window changes the system's own master volume; the headless driver never does.
-  SetMixerFactory(&CreateAlsaMixer);
+  // The window changes the system's own master volume unless the player asked for
+  // the game's own; the headless driver never touches the system's.
+  SetMixerFactory(options.gameVolume ? &CreateGameVolumeMixer : &CreateAlsaMixer);
   InitSdlAudio();  // without a device the game runs silently
   TSessionOptions sessionOptions;
   sessionOptions.Seed = options.seed;

@@ -10,6 +10,8 @@ struct TWindowOptions {
   int scale = 0;
   // Fill the screen, keeping the picture's proportions.
   bool fullscreen = false;
+  // The volume keys change the game's own volume; the desktop's mixer is never opened.
+  bool gameVolume = false;
   // The autopilot plays the career, menus included, for people to watch.
   bool autopilot = false;
   // A saved shift to replay at once.

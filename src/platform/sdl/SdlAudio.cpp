@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -43,6 +44,8 @@ class TSdlAudioBackend : public TAudioBackend {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+
+  void SetGain(int percent) override { Mix_Volume(-1, MIX_MAX_VOLUME * std::clamp(percent, 0, 100) / 100); }
 
   bool Start(int channel, uint64_t playback, const TWave& wave, const TPlaybackInfo&) override {
     if (channel < 0 || channel >= kMaxChannels) throw std::runtime_error("no free sound channel");
