@@ -46,14 +46,14 @@ void THeadlessGame::Paint() { session_->Paint(canvas_); }
 
 // ---- jobs ----
 
-namespace {
-
 std::string Normalised(const std::string& s) {
   std::string out;
   for (unsigned char c : s)
     if (std::isalnum(c)) out += char(std::tolower(c));
   return out;
 }
+
+namespace {
 
 bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

@@ -45,6 +45,10 @@ class THeadlessGame {
   int messages_ = 0;
 };
 
+// A map's or level's name as the job matching compares it: letters and digits only,
+// in lower case ("New York" and "new-york" are "newyork").
+std::string Normalised(const std::string& s);
+
 // Finds the job among the career's offers and starts its shift: map and level are
 // matched without regard to case, blanks and punctuation ("new york", "NewYork",
 // "prime-time"). The game must be on the title screen or the main menu. False, with

@@ -59,13 +59,6 @@ const std::vector<TSoakJob>& SoakJobs() {
 
 namespace {
 
-std::string Normalised(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s)
-    if (std::isalnum(c)) out += char(std::tolower(c));
-  return out;
-}
-
 bool OfferIs(const std::string& line, const TSoakJob& job) {
   const std::string l = Normalised(line), m = Normalised(job.Map), v = Normalised(job.Level);
   return l.size() >= m.size() + v.size() && l.compare(0, m.size(), m) == 0 &&
