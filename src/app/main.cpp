@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
   if (!settings.empty()) std::fprintf(stderr, "tarmivo: %s\n", settings.c_str());
 
   if (headless) {
+    options.journal = true;
     if (script.empty()) return RunHeadless(std::cin, std::cout, std::cerr, options);
     std::ifstream in(script);
     if (!in) {
