@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // file gets a radar of its own.
   TSessionOptions options;
   options.Seed = 1;
+  options.Journal = false;
   g_session = new TSession(options);
   g_session->Activate();
   return 0;

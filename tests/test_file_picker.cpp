@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <ctime>
 
 #include "ui/FilePicker.h"
 #include "ui/uConst.h"
@@ -25,8 +27,7 @@ TEST(FilePicker, ListsFoldersThenTxtFilesAndOpensOne) {
   const std::string root = MakeTree();
   TFilePicker p(root + "/Replays");
   EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "old/", "Atlanta0.txt", "Atlanta1.txt"}));
-  p.Down();
-  p.Down();
+  EXPECT_EQ(p.Cursor(), 2) << "the cursor starts on the first file";
   EXPECT_EQ(p.Enter(), TFilePicker::TResult::Chosen);
   EXPECT_EQ(p.Chosen(), p.Folder() + "/Atlanta0.txt");
 }
@@ -34,9 +35,10 @@ TEST(FilePicker, ListsFoldersThenTxtFilesAndOpensOne) {
 TEST(FilePicker, WalksIntoFoldersAndBackUp) {
   const std::string root = MakeTree();
   TFilePicker p(root + "/Replays");
-  p.Down();
+  p.Up();
   EXPECT_EQ(p.Enter(), TFilePicker::TResult::Open);  // into old/
   EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "x.TXT"}));
+  p.Up();
   p.Enter();  // back up
   EXPECT_EQ(p.Entries().size(), 4u);
   for (int i = 0; i < 10; ++i) p.Up();
@@ -50,6 +52,46 @@ TEST(FilePicker, MissingReplaysFolderStartsBesideIt) {
   const std::string root = MakeTree();
   TFilePicker p(root + "/NoSuchFolder/Replays");
   EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "Replays/"}));
+  EXPECT_EQ(p.Cursor(), 1) << "without files, on the first folder rather than on ../";
+}
+
+TEST(FilePicker, NaturalOrder) {
+  const struct {
+    const char* a;
+    const char* b;
+  } ordered[] = {{"Atlanta2.txt", "Atlanta10.txt"}, {"atlanta1.txt", "Atlanta2.txt"},  {"Atlanta9.txt", "Denver0.txt"},
+                 {"New York2.txt", "New York10.txt"}, {"a007.txt", "a8.txt"},         {"a08.txt", "a8.txt"},
+                 {"x99999999999999999999999.txt", "x100000000000000000000000.txt"},     {"Atlanta.txt", "Atlanta0.txt"}};
+  for (const auto& o : ordered) {
+    EXPECT_TRUE(NaturalLess(o.a, o.b)) << o.a << " < " << o.b;
+    EXPECT_FALSE(NaturalLess(o.b, o.a)) << o.b << " > " << o.a;
+  }
+  EXPECT_FALSE(NaturalLess("Atlanta1.txt", "Atlanta1.txt"));
+}
+
+TEST(FilePicker, SortsFilesNaturallyAndDatesThem) {
+  const std::string root = MakeTree();
+  const std::string dir = root + "/Replays/old";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  const struct {
+    const char* name;
+    long long time;
+  } files[] = {{"Atlanta10.txt", 1700000000}, {"Atlanta2.txt", 1600000000}, {"atlanta3.txt", 1500000000}};
+  for (const auto& f : files) {
+    std::ofstream(dir + "/" + f.name) << "x";
+    const timeval times[2] = {{time_t(f.time), 0}, {time_t(f.time), 0}};
+    ::utimes((dir + "/" + f.name).c_str(), times);
+  }
+  TFilePicker p(dir);
+  EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "Atlanta2.txt", "atlanta3.txt", "Atlanta10.txt", "x.TXT"}));
+  EXPECT_EQ(p.Dates()[0], "");
+  EXPECT_EQ(p.Dates()[1], "2020-09-13");
+  EXPECT_EQ(p.Dates()[2], "2017-07-14");
+  EXPECT_EQ(p.Dates()[3], "2023-11-14");
+  EXPECT_EQ(p.Cursor(), 1);
+  ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST(FilePicker, DrawsNamesTheFontCannotShow) {

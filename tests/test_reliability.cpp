@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/Session.h"
+#include "autopilot/Autopilot.h"
+#include "platform/StringList.h"
 #include "app/uMain.h"
 #include "game/uGame.h"
 #include "platform/Files.h"
@@ -356,6 +359,87 @@ TEST_F(Reliability, UnknownMapIsExplainedOnceAndTheReplayWaitsForEscape) {
   EXPECT_EQ(messages_.size(), 1u);
   game.Cancel();
   EXPECT_EQ(game.State(), gsMainMenu);
+}
+
+
+// ---- the journal of a running shift ----
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(Reliability, JournalIsWrittenOutWhenTheWindowLosesFocusAndGoesWithAnOrderlyEnd) {
+  Platform::SetProgramFolder(dir_.string());
+  const fs::path journal = dir_ / "Replays" / TLogForm::JournalName;
+  for (const bool autopilot : {false, true}) {
+    SCOPED_TRACE(autopilot ? "autopilot plays" : "the player plays");
+    {
+      TSessionOptions options;
+      options.Seed = 9;
+      options.Sound = false;
+      TSession session(options);
+      session.Activate();
+      session.Key(VK_RETURN);
+      session.Char('1', false);
+      session.Key(VK_RETURN);
+      ASSERT_EQ(session.Game().State(), gsShift);
+      if (autopilot) session.SetAutopilot(std::make_unique<TAutopilot>(TAutopilot::amShift));
+      for (int i = 0; i < 30; ++i) session.TimerEvent();
+      session.Char('b', false);
+      EXPECT_EQ(ReadText(journal), "") << "written out only every 100 ticks";
+      session.FocusLost();
+      EXPECT_EQ(ReadText(journal), StringList::JoinCrLf(LogForm().Memo));
+      EXPECT_EQ(session.Game().State(), autopilot ? gsShift : gsPause);
+    }
+    EXPECT_FALSE(fs::exists(journal)) << "a program that ends in order keeps no journal";
+  }
+  LogForm().JournalEnabled = false;
+  Platform::SetProgramFolder("");
+}
+
+// ---- saving names its file ----
+
+TEST_F(Reliability, SavingShowsTheFileNameOnTheEvaluation) {
+  Platform::SetProgramFolder(dir_.string());
+  SetSettingsPath((dir_ / "Tarmivo.ini").string());
+  TGame game(nullptr, nullptr);
+  game.Confirm();
+  game.KeyPress('1');
+  game.Confirm();
+  game.ShiftLength = 5;
+  for (int i = 0; i < 6; ++i) game.Tick();
+  game.Confirm();
+  ASSERT_EQ(game.State(), gsEvaluation);
+  TBitmap canvas(650, 560);
+  game.Paint(10, 10, canvas);  // the evaluation's lines
+  const struct {
+    int line;        // in the evaluation's list
+    bool blocked;    // something that is no folder stands where the replays go
+    const char* notice;
+  } cases[] = {{3, false, "saved as Atlanta0.txt"},
+               {3, false, "saved as Atlanta1.txt"},
+               {1, false, "saved as Tarmivo.career"},
+               {3, true, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    if (c.blocked) {
+      fs::remove_all(dir_ / "Replays");
+      WriteAll(dir_ / "Replays", "a file");
+      game.Notice.clear();
+    }
+    messages_.clear();
+    game.MenuCursor = c.line;
+    game.Confirm();
+    EXPECT_EQ(game.State(), gsEvaluation);
+    EXPECT_EQ(game.Notice, c.notice);
+    EXPECT_EQ(messages_.size(), c.blocked ? 1u : 0u) << "a failed save says why in a box, as before";
+    game.Paint(10, 10, canvas);
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "Tarmivo.career"));
+  Platform::SetProgramFolder("");
 }
 
 }  // namespace

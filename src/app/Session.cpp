@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "autopilot/Autopilot.h"
+#include "game/uGame.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Bitmap.h"
 #include "platform/Platform.h"
@@ -16,12 +17,20 @@ TSession::TSession(const TSessionOptions& options) {
   // Start-up order: the window, the sound module, the log window.
   form_ = std::make_unique<TForm1>(seed);
   if (options.Sound) Snd = std::make_unique<TSnd>();
-  LogForm();
+  LogForm().JournalEnabled = options.Journal;
+  // A shift the last run did not live to end comes back as a replay file.
+  if (options.Journal) {
+    const std::string recovered = LogForm().RecoverJournal();
+    if (!recovered.empty()) form_->Game()->SetNotice(gsMainMenu, "recovered " + recovered);
+  }
   if (options.Autopilot) autopilot_ = std::make_unique<TAutopilot>(TAutopilot::amCareer);
   if (options.Replay) form_->OpenReplay(*options.Replay);
 }
 
 TSession::~TSession() {
+  // A program that ends in order ends its shift as an abandoned one; only a death it
+  // does not live through leaves the journal.
+  LogForm().EndJournal();
   autopilot_.reset();
   form_.reset();
   Snd.reset();
@@ -59,6 +68,8 @@ void TSession::Message(int message) {
 }
 
 void TSession::FocusLost() {
+  // The player may be off to close a laptop's lid: what was played goes to disk.
+  LogForm().FlushJournal();
   // A player who switches windows loses no aircraft; the autopilot plays on.
   if (running_ && !autopilot_) form_->FormDeactivate();
 }

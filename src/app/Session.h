@@ -29,6 +29,10 @@ struct TSessionOptions {
   bool Autopilot = false;
   // Without it no sound module is made (measuring the game without its radio).
   bool Sound = true;
+  // The running shift's journal (a shift survives the program being killed) and, at
+  // start, the recovery of one left behind. Harnesses that run shifts by the
+  // thousand turn it off.
+  bool Journal = true;
 };
 
 class TSession {

@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
   if (GameVolumeAsked()) windowOptions.gameVolume = true;
 
   if (headless) {
+    options.journal = true;
     if (script.empty()) return RunHeadless(std::cin, std::cout, std::cerr, options);
     std::ifstream in(script);
     if (!in) {

@@ -14,6 +14,7 @@
 #include "base/Errors.h"
 #include "radar/Radar.h"
 #include "replay/uReplay.h"
+#include "ui/FilePicker.h"
 #include "ui/uConst.h"
 
 namespace {
@@ -139,6 +140,10 @@ void TGame::SetState(int newState) {
     Rating = std::int32_t(JobGrade);
     MenuCursor = 0;
   }
+  // The journal: written out at a pause, gone with a shift abandoned from it.
+  if (newState == gsPause) LogForm().FlushJournal();
+  if (state_ == gsPause && newState == gsMainMenu) LogForm().EndJournal();
+  if (state_ == gsJobOffers && newState == gsShift) Notice.clear();
   const bool evaluate = newState == gsShiftEnd;
   state_ = std::uint8_t(newState);
   if (evaluate) Evaluate();
@@ -159,6 +164,7 @@ bool TGame::Tick() {
       break;
     case gsShift:
       ShiftTick();
+      if (state_ == gsShift && radar_) LogForm().JournalTick(radar_->TicksPlayed);
       break;
     case gsInstantReplay:
     case gsDiskReplay:
@@ -509,7 +515,15 @@ void TGame::AutoPause() {
   SetState(gsPause);
 }
 
-void TGame::SaveReplay() { LogForm().SaveReplay(); }
+void TGame::SaveReplay() {
+  const std::string path = LogForm().SaveReplay();
+  if (!path.empty()) SetNotice(gsEvaluation, "saved as " + path.substr(path.rfind('/') + 1));
+}
+
+void TGame::SetNotice(std::uint8_t state, const std::string& text) {
+  NoticeState = state;
+  Notice = text;
+}
 
 // ---- the career file ----
 
@@ -536,6 +550,7 @@ void TGame::SaveCareer() {
   file.WriteString(CareerSection, "Salary", std::to_string(SalaryOfRating(Rating)));
   try {
     file.SaveToFile(CareerPath());
+    SetNotice(gsEvaluation, std::string("saved as ") + CareerFileName);
   } catch (const std::exception& e) {
     Platform::ShowMessage(std::string("The career was not saved. ") + e.what());
   }
@@ -650,6 +665,16 @@ void TGame::DrawMainMenu() {
                                 "",
                                 " X    exit                 "};
   for (int i = 0; i < 9; ++i) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, lines[i], 0);
+  DrawNotice(360);
+}
+
+void TGame::DrawNotice(int y) {
+  if (Notice.empty() || NoticeState != state_) return;
+  // A map name may be long or hold characters the font does not have.
+  constexpr std::size_t MaxChars = 38;
+  std::string text = SmallFontSafe(Notice);
+  if (text.size() > MaxChars) text = text.substr(0, MaxChars - 3) + "...";
+  DrawSmallTextCentred(picture_, 0, y, text, Yellow);
 }
 
 void TGame::PrepareJobOffers() {
@@ -737,4 +762,5 @@ void TGame::DrawEvaluation() {
     MenuLines = {"1) new game      ", "2) instant replay", "3) save replay   "};
   }
   DrawSelectableList(y);
+  DrawNotice(y + 20 * int(MenuLines.size()));
 }

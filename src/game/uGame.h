@@ -94,6 +94,13 @@ class TGame : public TRoot, public TShiftEvaluation {
   std::int32_t ReplaySpeed = 1;
   static constexpr TRect PictureRect{0, 0, 630, 540};
 
+  // One line for the player under a menu screen's own lines: what was recovered at
+  // start (the main menu) or saved (the evaluation). It shows on NoticeState's screen
+  // until it is replaced or the next shift starts.
+  std::string Notice;
+  std::uint8_t NoticeState = gsMainMenu;
+  void SetNotice(std::uint8_t state, const std::string& text);
+
  private:
   void ShiftTick();
   // Returns false once the log is exhausted.
@@ -110,6 +117,7 @@ class TGame : public TRoot, public TShiftEvaluation {
   void DrawShiftEnd();
   void DrawEvaluation();
   void DrawStatistics();
+  void DrawNotice(int y);
 
   std::uint8_t state_ = gsTitle;
   TBitmap picture_;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,10 +40,26 @@ TFolderListing ListFolder(const std::string& folder) {
     const std::string name = e->d_name;
     if (name.empty() || name[0] == '.') continue;
     const std::string path = folder == "/" ? "/" + name : folder + "/" + name;
-    (IsFolder(path) ? out.Folders : out.Files).push_back(name);
+    struct stat st;
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
+      out.Folders.push_back(name);
+    } else {
+      out.Files.push_back(name);
+      out.FileTimes.push_back(known ? static_cast<long long>(st.st_mtime) : 0);
+    }
   }
   ::closedir(d);
   return out;
+}
+
+std::string FormatFileDate(long long seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (!::localtime_r(&t, &local)) return std::string();
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
 }
 
 }  // namespace Platform

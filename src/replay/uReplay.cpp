@@ -7,6 +7,7 @@
 
 #include "objects/Airplane.h"
 #include "objects/Weather.h"
+#include "platform/Journal.h"
 #include "platform/Platform.h"
 #include "platform/Quote.h"
 #include "platform/SafeFile.h"
@@ -132,14 +133,15 @@ void TLogForm::LogStart(const std::string& mapName, std::int32_t startTime) {
   LogMapName = mapName;
   char line[64];
   std::snprintf(line, sizeof line, "Start time:%d map:", int(startTime));
-  Memo.push_back(line + mapName);
+  OpenJournal();
+  Append(line + mapName);
 }
 
 void TLogForm::LogSpawn(std::int32_t tick, const TAirplane& airplane) {
   char fields[128];
   std::snprintf(fields, sizeof fields, "spawn spawn:%d fuel:%d delay:%d flightplan:", int(airplane.SpawnTime),
                 int(airplane.Fuel), int(airplane.Delay));
-  Memo.push_back(Stamped(tick, fields) + (airplane.Plan ? airplane.Plan->Code : std::string()));
+  Append(Stamped(tick, fields) + (airplane.Plan ? airplane.Plan->Code : std::string()));
 }
 
 void TLogForm::LogWeather(const TWeather& storm) {
@@ -147,22 +149,99 @@ void TLogForm::LogWeather(const TWeather& storm) {
   char fields[96];
   std::snprintf(fields, sizeof fields, "weather x:%d y:%d d:%d", int(storm.Location.x), int(storm.Location.y),
                 int(storm.Direction));
-  Memo.push_back(Stamped(0, fields));
+  Append(Stamped(0, fields));
 }
 
 void TLogForm::LogSelect(std::int32_t tick, char letter) {
-  Memo.push_back(Stamped(tick, "select ") + letter);
+  Append(Stamped(tick, "select ") + letter);
 }
 
-void TLogForm::LogSay(std::int32_t tick, char letter) { Memo.push_back(Stamped(tick, "say ") + letter); }
+void TLogForm::LogSay(std::int32_t tick, char letter) { Append(Stamped(tick, "say ") + letter); }
 
-void TLogForm::LogUp(std::int32_t tick) { Memo.push_back(Stamped(tick, "up")); }
-void TLogForm::LogDown(std::int32_t tick) { Memo.push_back(Stamped(tick, "down")); }
-void TLogForm::LogLeft(std::int32_t tick) { Memo.push_back(Stamped(tick, "left")); }
-void TLogForm::LogRight(std::int32_t tick) { Memo.push_back(Stamped(tick, "right")); }
-void TLogForm::LogIssue(std::int32_t tick) { Memo.push_back(Stamped(tick, "issue")); }
-void TLogForm::LogCancel(std::int32_t tick) { Memo.push_back(Stamped(tick, "cancel")); }
-void TLogForm::LogEnd(std::int32_t tick) { Memo.push_back(Stamped(tick, "end")); }
+void TLogForm::LogUp(std::int32_t tick) { Append(Stamped(tick, "up")); }
+void TLogForm::LogDown(std::int32_t tick) { Append(Stamped(tick, "down")); }
+void TLogForm::LogLeft(std::int32_t tick) { Append(Stamped(tick, "left")); }
+void TLogForm::LogRight(std::int32_t tick) { Append(Stamped(tick, "right")); }
+void TLogForm::LogIssue(std::int32_t tick) { Append(Stamped(tick, "issue")); }
+void TLogForm::LogCancel(std::int32_t tick) { Append(Stamped(tick, "cancel")); }
+void TLogForm::LogEnd(std::int32_t tick) {
+  Append(Stamped(tick, "end"));
+  // A shift that reached its end is not lost: the log stays for the evaluation.
+  EndJournal();
+}
+
+void TLogForm::Append(std::string line) {
+  if (journal_.IsOpen()) journal_.Append(line + "\r\n");
+  Memo.push_back(std::move(line));
+}
+
+// ---- journal ----
+
+std::string TLogForm::JournalPath() { return Platform::ReplayFolder() + "/" + JournalName; }
+
+void TLogForm::OpenJournal() {
+  journal_.Close(false);
+  journalFlushedAt_ = 0;
+  if (!JournalEnabled) return;
+  // A journal left behind is saved first; opening would empty it.
+  RecoverJournal();
+  std::string why;
+  try {
+    Platform::CreateFolders(Platform::ReplayFolder());
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
+  if (why.empty() && !journal_.Open(JournalPath(), why)) why = "\"" + JournalPath() + "\": " + why;
+  // Said once a run: the shift plays on, only unprotected.
+  if (!why.empty() && !journalWarned_) {
+    journalWarned_ = true;
+    Platform::Warn("no journal for this shift, a crash would lose it: " + why);
+  }
+}
+
+void TLogForm::JournalTick(std::int32_t tick) {
+  if (journal_.IsOpen() && tick - journalFlushedAt_ >= JournalTicks) {
+    journalFlushedAt_ = tick;
+    FlushJournal();
+  }
+}
+
+void TLogForm::FlushJournal() {
+  if (!journal_.IsOpen() || !journal_.HasPending()) return;
+  std::string why;
+  if (!journal_.Flush(why) && !journalWarned_) {
+    journalWarned_ = true;
+    Platform::Warn("cannot write the journal \"" + JournalPath() + "\": " + why);
+  }
+}
+
+void TLogForm::EndJournal() { journal_.Close(true); }
+
+std::string TLogForm::RecoverJournal() {
+  std::string saved;
+  try {
+    Platform::TakeLeftJournal(JournalPath(), MaxLogBytes, [&saved](const std::string& content) {
+      // The map name of its start line names the file, as when saving.
+      const TStringList lines = StringList::SplitLines(content);
+      std::string mapName;
+      if (!lines.empty() && lines[0].compare(0, 6, "Start ") == 0) {
+        const size_t map = lines[0].find(" map:");
+        if (map != std::string::npos) mapName = lines[0].substr(map + 5);
+      }
+      // A journal killed before its first line was written holds no shift.
+      if (lines.empty()) return;
+      const std::string name = FileMapName(mapName);
+      saved = Platform::WriteNewFile(
+          Platform::ReplayFolder(), [&name](int n) { return name + std::to_string(n) + ".txt"; },
+          StringList::JoinCrLf(lines));
+    });
+  } catch (const std::exception& e) {
+    Platform::Warn(std::string("a shift left behind was not recovered: ") + e.what());
+    return std::string();
+  }
+  const size_t slash = saved.rfind('/');
+  return slash == std::string::npos ? saved : saved.substr(slash + 1);
+}
 
 // ---- reader ----
 
@@ -324,17 +403,18 @@ bool TLogForm::ReplayStep(TRadar* radar, std::int32_t tick) {
   }
 }
 
-void TLogForm::SaveReplay() {
-  if (Memo.empty()) return;
+std::string TLogForm::SaveReplay() {
+  if (Memo.empty()) return std::string();
   const std::string folder = Platform::ReplayFolder();
   const std::string mapName = FileMapName(LogMapName);
   try {
     Platform::CreateFolders(folder);
-    Platform::WriteNewFile(
+    return Platform::WriteNewFile(
         folder, [&mapName](int n) { return mapName + std::to_string(n) + ".txt"; }, StringList::JoinCrLf(Memo));
   } catch (const std::exception& e) {
     // The log stays in memory, so the player can try again.
     Platform::ShowMessage(std::string("The replay was not saved. ") + e.what());
+    return std::string();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Journal.h"
 #include "platform/StringList.h"
 
 class TRadar;
@@ -43,7 +44,31 @@ class TLogForm {
   // Says once that the start line names a map the game does not have; the replay
   // then runs without a radar until the player leaves it.
   void ReportUnknownMap();
-  void SaveReplay();
+  // Writes the log as a new replay file; its path, or empty when nothing was written
+  // (an empty log, or a failure, which has been reported).
+  std::string SaveReplay();
+
+  // The journal: while a shift is played its log also goes to JournalName in the
+  // replay folder, written out every JournalTicks of play and whenever FlushJournal
+  // is called (pause, focus lost), so that a shift survives the program being killed
+  // or the power going. A shift that ends or is abandoned removes it; the next start
+  // turns one left behind into a replay file (RecoverJournal).
+  static constexpr const char* JournalName = ".current-shift.txt";
+  static constexpr std::int32_t JournalTicks = 100;
+  // Off by default: only a game played by a person keeps a journal, not the tests
+  // and tools that run shifts by the thousand.
+  bool JournalEnabled = false;
+  static std::string JournalPath();
+  // Called once a tick of a shift with the radar clock.
+  void JournalTick(std::int32_t tick);
+  void FlushJournal();
+  // The shift is over (ended or abandoned): the journal goes.
+  void EndJournal();
+  // A journal left behind by a game that did not live to end its shift becomes the
+  // first free replay file of its map; returns that file's name (without the folder),
+  // empty when there was nothing to recover or it could not be saved (said on the
+  // error stream; the journal then stays for the next start).
+  std::string RecoverJournal();
 
   TStringList Memo;   // the current log
   TStringList Memo2;  // the built-in demo log (replay/DemoLog.h)
@@ -61,11 +86,17 @@ class TLogForm {
   bool ReplayFailed = false;
 
  private:
+  // Every line of the writer goes through here: into the log and into the journal.
+  void Append(std::string line);
+  void OpenJournal();
   void FailReplay(std::size_t lineIndex, const std::string& reason);
   std::size_t ReplayLineCount();
   // ReplayLineCount for a log of countedSize_ lines: worked out once, not every tick.
   std::size_t countedSize_ = 0;
   std::size_t lineCount_ = 0;
+  Platform::TJournalFile journal_;
+  std::int32_t journalFlushedAt_ = 0;
+  bool journalWarned_ = false;
 };
 
 // The one log window of the program.

@@ -17,6 +17,7 @@ THeadlessGame::THeadlessGame(unsigned long long seed, bool withSound) {
   TSessionOptions options;
   options.Seed = seed;
   options.Sound = withSound;
+  options.Journal = false;
   session_ = std::make_unique<TSession>(options);
   canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
   session_->Activate();

@@ -39,6 +39,37 @@ std::string Normalise(std::string folder) {
 
 }  // namespace
 
+bool NaturalLess(const std::string& a, const std::string& b) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      // Compare the numbers without their leading zeros: first by length, then digit
+      // by digit, so that no number is too long to compare.
+      size_t ie = i, je = j;
+      while (ie < a.size() && digit(a[ie])) ++ie;
+      while (je < b.size() && digit(b[je])) ++je;
+      size_t is = i, js = j;
+      while (is + 1 < ie && a[is] == '0') ++is;
+      while (js + 1 < je && b[js] == '0') ++js;
+      if (ie - is != je - js) return ie - is < je - js;
+      const int c = a.compare(is, ie - is, b, js, je - js);
+      if (c != 0) return c < 0;
+      i = ie;
+      j = je;
+      continue;
+    }
+    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+    const int cb = std::tolower(static_cast<unsigned char>(b[j]));
+    if (ca != cb) return ca < cb;
+    ++i;
+    ++j;
+  }
+  if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+  // Names equal but for case or leading zeros still need one order.
+  return a < b;
+}
+
 std::string SmallFontSafe(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -65,18 +96,27 @@ void TFilePicker::Load(const std::string& folder) {
   } else {
     error_.clear();
   }
-  std::vector<std::string> folders, files;
+  std::vector<std::string> folders;
+  std::vector<std::pair<std::string, long long>> files;
   for (const auto& f : listing.Folders) folders.push_back(f + "/");
-  for (const auto& f : listing.Files)
-    if (HasTxtEnding(f)) files.push_back(f);
-  std::sort(folders.begin(), folders.end());
-  std::sort(files.begin(), files.end());
+  for (size_t i = 0; i < listing.Files.size(); ++i)
+    if (HasTxtEnding(listing.Files[i]))
+      files.emplace_back(listing.Files[i], i < listing.FileTimes.size() ? listing.FileTimes[i] : 0);
+  std::sort(folders.begin(), folders.end(), NaturalLess);
+  std::sort(files.begin(), files.end(), [](const auto& x, const auto& y) { return NaturalLess(x.first, y.first); });
   folder_ = Normalise(folder);
   entries_.clear();
+  dates_.clear();
   if (folder_ != "/") entries_.push_back("../");
   entries_.insert(entries_.end(), folders.begin(), folders.end());
-  entries_.insert(entries_.end(), files.begin(), files.end());
-  cursor_ = 0;
+  dates_.resize(entries_.size());
+  // A player opens a replay far more often than a folder: start on the first one.
+  cursor_ = files.empty() ? std::min<int>(1, int(entries_.size()) - 1) : int(entries_.size());
+  if (cursor_ < 0) cursor_ = 0;
+  for (const auto& f : files) {
+    entries_.push_back(f.first);
+    dates_.push_back(Platform::FormatFileDate(f.second));
+  }
 }
 
 TFilePicker::TResult TFilePicker::Up() {
@@ -138,11 +178,16 @@ void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
   const int first = std::max(0, std::min(cursor_ - VisibleLines / 2, int(entries_.size()) - VisibleLines));
   for (int i = 0; i < VisibleLines && first + i < int(entries_.size()); ++i) {
     const int idx = first + i;
+    // A file's date takes the right of the line; its name gets the rest.
+    const std::string& date = dates_[size_t(idx)];
+    const size_t room = date.empty() ? 28 : 18;
     std::string name = SmallFontSafe(entries_[size_t(idx)]);
-    if (name.size() > 28) name = name.substr(0, 25) + "...";
+    if (name.size() > room) name = name.substr(0, room - 3) + "...";
     const int ly = top + 60 + 20 * i;
+    const TColor colour = idx == cursor_ ? 0xFFFFFF : 0;
     if (idx == cursor_) uFont::DrawSmallText(canvas, left + 12, ly, "->", 0xFFFFFF);
-    uFont::DrawSmallText(canvas, left + 60, ly, name, idx == cursor_ ? 0xFFFFFF : 0);
+    uFont::DrawSmallText(canvas, left + 60, ly, name, colour);
+    if (!date.empty()) uFont::DrawSmallText(canvas, right - 12 - 16 * int(date.size()), ly, SmallFontSafe(date), colour);
   }
   if (entries_.empty()) uFont::DrawSmallText(canvas, left + 60, top + 60, "(EMPTY)", 0);
   const std::string foot = error_.empty() ? "ENTER OPEN   ESC CANCEL" : SmallFontSafe(error_).substr(0, 32);

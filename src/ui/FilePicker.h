@@ -1,7 +1,9 @@
 #pragma once
 // The file-open dialog of "replay from disk": a modal list drawn with the block
-// fonts over the main menu. It lists the folders and the .txt files of a folder,
-// allows the parent folder, and answers with a path or nothing.
+// fonts over the main menu. It lists the folders and the .txt files of a folder, each
+// file with its date, allows the parent folder, and answers with a path or nothing.
+// Names are in natural order (Atlanta2 before Atlanta10), so each map's replays stand
+// together in the order they were saved; the cursor starts on the first file.
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +28,8 @@ class TFilePicker {
 
   const std::string& Folder() const { return folder_; }
   const std::vector<std::string>& Entries() const { return entries_; }  // folders end in "/"
+  // One per entry: a file's date ("2026-01-05"), empty for a folder.
+  const std::vector<std::string>& Dates() const { return dates_; }
   int Cursor() const { return cursor_; }
   const std::string& Chosen() const { return chosen_; }
   const std::string& Error() const { return error_; }
@@ -37,10 +41,15 @@ class TFilePicker {
 
   std::string folder_;
   std::vector<std::string> entries_;
+  std::vector<std::string> dates_;
   int cursor_ = 0;
   std::string chosen_;
   std::string error_;
 };
+
+// Natural order of names: runs of digits compare as numbers, letters without regard
+// to case ("atlanta2" < "Atlanta10" < "Denver1").
+bool NaturalLess(const std::string& a, const std::string& b);
 
 // Makes any text drawable in the small font: characters the font does not have
 // become "?".

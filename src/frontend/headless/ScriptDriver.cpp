@@ -1,5 +1,6 @@
 #include "frontend/headless/ScriptDriver.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "frontend/headless/StateHash.h"
@@ -58,6 +59,7 @@ class TDriver {
     so.Seed = options.seed;
     so.Replay = options.replay;
     so.Autopilot = options.autopilot;
+    so.Journal = options.journal;
     session_ = std::make_unique<TSession>(so);
     canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     // The window is shown at once; the timer starts with the first activation.
@@ -205,6 +207,13 @@ bool TDriver::ExtraCommand(const std::string& cmd, const std::vector<std::string
       if (!session_->Autopilot()) session_->SetAutopilot(std::make_unique<TAutopilot>(mode));
       session_->Autopilot()->SetMode(mode);
     }
+    return true;
+  }
+  if (cmd == "kill") {
+    // The process dies on the spot, as under SIGKILL: nothing is flushed, closed or
+    // removed, so a test sees what a crash or a power cut would leave.
+    if (!args.empty()) throw TBadLine{"kill takes no argument"};
+    std::raise(SIGKILL);
     return true;
   }
   if (cmd == "objects" || cmd == "plans") {

@@ -18,6 +18,9 @@ struct THeadlessOptions {
   // For fuzzing: a due repaint happens only at every so many events (1: at every
   // one, as in the window). Screenshots always paint.
   unsigned paintEvery = 1;
+  // The running shift's journal and the recovery of one left behind, as in the
+  // window; the program turns it on, harnesses in one process leave it off.
+  bool journal = false;
 };
 
 // Runs the script to its end; returns the process exit status (0, or 2 for a bad

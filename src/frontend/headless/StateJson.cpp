@@ -124,6 +124,8 @@ std::string GameStateJson(const TGame& g, const std::vector<std::string>& messag
   j.Field("muted", mg.Mixer().GetMute());
   j.Field("demoIdle", g.DemoIdle);
   j.Field("colourScheme", ColourSchemeName);
+  // The line under a menu screen, on the screen it belongs to; empty elsewhere.
+  j.Field("notice", g.NoticeState == g.State() ? g.Notice : std::string());
   j.Key("messages").BeginArray();
   for (const auto& m : messages) j.Value(m);
   j.EndArray();

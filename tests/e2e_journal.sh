@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The journal of a running shift: a game killed in the middle of a shift (the driver's
+# kill is SIGKILL) leaves the shift's log up to its last write-out, at every 100 ticks
+# or at a pause; the next start in the same folder turns it into the first free replay
+# file, says so on the main menu, and the file plays. A shift that ends, is abandoned
+# or whose program ends in order leaves no journal.
+set -u
+BIN=$1
+fail() { echo "FAIL: $*"; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+# Replays go next to the program: a copy of it in a folder of its own.
+cp "$BIN" "$tmp/tarmivo"
+export HOME=$tmp/home XDG_DATA_HOME=$tmp/xdg SDL_AUDIODRIVER=dummy
+cd "$tmp"
+journal=Replays/.current-shift.txt
+shift_start() { printf '%s\n' "key enter" "char 1" "key enter"; }
+# The `log` answer as the file the game writes (lines ended by CR LF).
+as_file() { python3 -c 'import json,sys; sys.stdout.write("".join(l + "\r\n" for l in json.loads(sys.stdin.readline())))'; }
+field() { python3 -c 'import json,sys; print(json.loads(sys.stdin.readline())[sys.argv[1]])' "$1"; }
+
+# ---- killed between two write-outs: the log as it stood at tick 200 ----
+{ shift_start; printf '%s\n' "tick 200" "log" "char a" "key up" "key left" "tick 60" "kill" "state"; } |
+  ./tarmivo --headless --seed 3 >out 2>err
+[ $? -eq 137 ] || fail "kill did not end the process as SIGKILL does"
+[ "$(wc -l <out)" -eq 1 ] || fail "the driver went on after kill: $(cat out)"
+as_file <out >expected
+[ -f "$journal" ] || fail "no journal left by the killed shift"
+cmp -s expected "$journal" || fail "the journal is not the log at its last write-out: $(diff <(tr -d '\r' <expected) <(tr -d '\r' <"$journal"))"
+grep -q " select a" "$journal" && fail "a key after the last write-out reached the disk"
+
+# ---- the next start recovers it as a replay, which plays ----
+: >Replays/Atlanta0.txt  # the first free name is taken
+printf '%s\n' "state" "key enter" "state" "dialog $tmp/Replays/Atlanta1.txt" "char r" "tick 10" "state" "tick 100" "state" |
+  ./tarmivo --headless --seed 5 >out 2>err || fail "the recovering start failed: $(cat err)"
+[ -f "$journal" ] && fail "the journal is still there after its recovery"
+cmp -s expected Replays/Atlanta1.txt || fail "the recovered replay is not the journal"
+[ "$(sed -n 1p out | field notice)" = "" ] || fail "the title screen shows the notice"
+[ "$(sed -n 2p out | field notice)" = "recovered Atlanta1.txt" ] || fail "main menu notice: $(sed -n 2p out)"
+[ "$(sed -n 3p out | field state)" = 11 ] || fail "the recovered replay does not play: $(sed -n 3p out)"
+sed -n 3p out | python3 -c 'import json,sys; r=json.loads(sys.stdin.readline())["radar"]; sys.exit(not (r["map"]=="Atlanta" and r["ticks"]==10))' ||
+  fail "the replay is not at tick 10 of Atlanta: $(sed -n 3p out)"
+# It has no end line: it plays until its last line, then leaves by itself.
+[ "$(sed -n 4p out | field state)" = 3 ] || fail "the recovered replay did not run out: $(sed -n 4p out | head -c 300)"
+[ -s err ] && fail "the recovering start complained: $(cat err)"
+
+# ---- a pause writes everything out ----
+{ shift_start; printf '%s\n' "tick 30" "key up" "key escape" "key escape" "log" "kill"; } | ./tarmivo --headless --seed 4 >out 2>/dev/null
+as_file <out >expected
+cmp -s expected "$journal" || fail "the journal at a pause is not the whole log"
+printf '%s\n' "key enter" "state" | ./tarmivo --headless --seed 4 >out || fail "second recovery"
+[ "$(field notice <out)" = "recovered Atlanta2.txt" ] || fail "second recovery notice: $(cat out)"
+
+# ---- shifts that end leave nothing; nor does a program that ends in order ----
+ends=(
+  "tick 6001|a shift played to its end"
+  "tick 40|key escape|key down|key enter|a shift abandoned from the pause"
+  "tick 40|the end of the script in the middle of a shift"
+)
+for e in "${ends[@]}"; do
+  IFS='|' read -r -a cmds <<<"$e"
+  what=${cmds[-1]}
+  unset 'cmds[-1]'
+  { shift_start; printf '%s\n' "${cmds[@]}"; } | ./tarmivo --headless --seed 6 >/dev/null 2>err || fail "$what: $(cat err)"
+  [ -e "$journal" ] && fail "$what leaves a journal"
+done
+[ "$(ls Replays | wc -l)" -eq 3 ] || fail "unexpected files: $(ls -A Replays)"
+echo ok
