@@ -44,7 +44,6 @@ void StartOffer(TGame& g, const std::string& line, std::uint32_t grade, std::uin
   GameRandom().Seed(seed);
   g.StartShift();
   g.SetState(gsShift);
-  ASSERT_NE(g.GetRadar(), nullptr);
 }
 
 }  // namespace
@@ -119,6 +118,7 @@ TEST(Career, EvaluationFromTheShiftsCounters) {
     SCOPED_TRACE(c.name);
     TGame g(nullptr, nullptr);
     StartFirstShift(g, c.skill);
+    ASSERT_NE(g.GetRadar(), nullptr);
     TRadar& r = *g.GetRadar();
     r.ConflictTicks = c.conflict;
     r.LateDepartureTicks = c.lateDeparture;
@@ -193,6 +193,7 @@ TEST(Career, EveryLevelsClockSpawnIntervalAndLength) {
       SCOPED_TRACE(std::string(c.level) + ", draw " + std::to_string(draw));
       TGame g(nullptr, nullptr);
       StartOffer(g, std::string("Atlanta - ") + c.level, 7, 1);
+      ASSERT_NE(g.GetRadar(), nullptr);
       TRadar& r = *g.GetRadar();
       EXPECT_EQ(r.StartTimeOfDay, c.startTime);
       EXPECT_EQ(FormatClock(r.StartTimeOfDay + r.TicksPlayed), c.clock);
@@ -230,6 +231,7 @@ TEST(Career, EveryJobGradesOpeningTrafficAndStormChance) {
       SCOPED_TRACE("grade " + std::to_string(c.grade) + ", draw " + std::to_string(draw));
       TGame g(nullptr, nullptr);
       StartOffer(g, "Atlanta - Trainee", c.grade, SeedForDraw(100, draw));
+      ASSERT_NE(g.GetRadar(), nullptr);
       const TRadar& r = *g.GetRadar();
       const bool storm = draw < c.stormChance;
       EXPECT_EQ(r.Storm != nullptr, storm);
@@ -238,8 +240,12 @@ TEST(Career, EveryJobGradesOpeningTrafficAndStormChance) {
       const TStringList& log = LogForm().Memo;
       ASSERT_EQ(log.size(), size_t(1 + storm + c.opening));
       EXPECT_EQ(log[0], "Start time:66000 map:Atlanta");
-      if (storm) EXPECT_EQ(log[1].rfind("00000 weather ", 0), 0u) << log[1];
-      for (size_t i = 1 + storm; i < log.size(); ++i) EXPECT_EQ(log[i].rfind("00000 spawn spawn:0 ", 0), 0u) << log[i];
+      if (storm) {
+        EXPECT_EQ(log[1].rfind("00000 weather ", 0), 0u) << log[1];
+      }
+      for (size_t i = 1 + storm; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].rfind("00000 spawn spawn:0 ", 0), 0u) << log[i];
+      }
     }
   }
 }
