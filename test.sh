@@ -49,8 +49,8 @@ if [ "${SANITIZE:-1}" != "0" ]; then
   LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTARMIVO_SANITIZE=ON
 fi
-# The readers of replay logs, settings files and driver scripts, fuzzed for a minute
-# each (tools/fuzz-long.sh runs them for longer).
+# The readers of replay logs, settings files, driver scripts and career files, fuzzed
+# for a minute each (tools/fuzz-long.sh runs them for longer).
 if [ "${FUZZ:-1}" != "0" ]; then
   tools/fuzz-ci.sh
 fi

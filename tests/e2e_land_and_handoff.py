@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
 """An Atlanta shift in the headless driver where the controller, by keys, lands an
-arrival from LON at ATL and hands a departure off at its fix at 4000 ft."""
+arrival from LON at ATL and hands a departure off at its fix at 4000 ft (the shift,
+the aircraft and the keys are the fixture tests/fixtures/lon-arrival.txt)."""
 import json
+import os
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # nothing cached beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures"))
+from lon_arrival import LonArrival  # noqa: E402
+
 BIN = sys.argv[1]
-START = ["key enter", "char 1", "key enter"]
-# Departure clearances from ATL (waiting heading west, pending level 1): climb to
-# 4000 ft and turn onto the straight line to the fix.
-DEPARTURES = {"AW": ["key up"] * 3 + ["key right"] * 2,   # north-west, then north up column 6
-              "AC": ["key up"] * 3 + ["key right"],       # the diagonal to CHI
-              "AD": ["key up"] * 3,                       # straight west to DAL
-              "AN": ["key up"] * 3 + ["key left"]}        # the diagonal to NOR
+FIXTURE = LonArrival()
+START = FIXTURE.start
 
 
 def run(seed, lines):
@@ -23,18 +24,14 @@ def run(seed, lines):
     return [json.loads(l) for l in p.stdout.splitlines()]
 
 
-for seed in range(1, 400):
-    planes = run(seed, START + ["state"])[0]["radar"]["aircraft"]
-    arrival = next((a for a in planes if a["plan"] == "LA" and a["state"] == "Airborne"), None)
-    departure = next((a for a in planes if a["plan"] in DEPARTURES and a["state"] == "Waiting"), None)
+for seed in FIXTURE.seeds:
+    arrival, departure = FIXTURE.find(run(seed, START + ["state"])[0]["radar"]["aircraft"])
     if arrival and departure:
         break
 else:
     sys.exit("FAIL: no seed with an LON arrival and a simple departure in the opening traffic")
 
-land = [f"char {arrival['letter'].lower()}"] + ["key down"] * 5 + ["key enter"]  # cleared to land, hold ended
-takeoff = [f"char {departure['letter'].lower()}"] + DEPARTURES[departure["plan"]] + ["key enter"]
-lines = START + land + takeoff + ["state"] + ["tick 100", "state"] * 30
+lines = START + FIXTURE.keys(arrival, departure) + ["state"] + ["tick 100", "state"] * 30
 states = run(seed, lines)
 first = states[0]["radar"]["aircraft"]
 a = next(p for p in first if p["letter"] == arrival["letter"])

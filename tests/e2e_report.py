@@ -8,6 +8,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing cached beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures"))
+from lon_arrival import LonArrival  # noqa: E402
+
 BIN = sys.argv[1]
 
 
@@ -110,20 +114,16 @@ with tempfile.TemporaryDirectory() as tmp:
     if "Call signs are drawn afresh" not in text.stdout or not md.stdout.startswith("# Shift report: "):
         fail("header of the text or markdown report")
 
-    # A shift where the controller lands an arrival from LON and hands a departure off.
-    start = ["key enter", "char 1", "key enter"]
-    departures = {"AW": ["key up"] * 3 + ["key right"] * 2, "AC": ["key up"] * 3 + ["key right"],
-                  "AD": ["key up"] * 3, "AN": ["key up"] * 3 + ["key left"]}
-    for seed in range(1, 400):
-        planes = driver(seed, start + ["state"])[0]["radar"]["aircraft"]
-        arrival = next((a for a in planes if a["plan"] == "LA" and a["state"] == "Airborne"), None)
-        departure = next((a for a in planes if a["plan"] in departures and a["state"] == "Waiting"), None)
+    # A shift where the controller lands an arrival from LON and hands a departure off
+    # (the fixture tests/fixtures/lon-arrival.txt).
+    fixture = LonArrival()
+    for seed in fixture.seeds:
+        arrival, departure = fixture.find(driver(seed, fixture.start + ["state"])[0]["radar"]["aircraft"])
         if arrival and departure:
             break
     else:
         fail("no seed with an arrival from LON and a simple departure")
-    lines = start + [f"char {arrival['letter'].lower()}"] + ["key down"] * 5 + ["key enter"]
-    lines += [f"char {departure['letter'].lower()}"] + departures[departure["plan"]] + ["key enter"]
+    lines = fixture.start + fixture.keys(arrival, departure)
     out = driver(seed, lines + ["tick 6001", "state", "log"])
     end, log = out[0], out[1]
     stats = end["radar"]["stats"]

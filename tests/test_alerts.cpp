@@ -363,4 +363,50 @@ TEST_F(AlertSequence, AlertsForgetAnAircraftThatIsGone) {
   EXPECT_TRUE(r->Alerts.empty());
 }
 
+// The choice among several waiting alerts: the first of the list, replaced by the
+// first alert after it that is not a conflict, and no further. Each row lists the
+// alerts as raised, by aircraft letter and kind, and the order in which they are
+// then shown.
+TEST_F(AlertSequence, ChoiceTakesTheFirstLaterAlertThatIsNoConflictAndStopsThere) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<char, std::int32_t>> raised;  // letter 'a' with kind akConflict: the pair a, b
+    std::vector<char> shown;
+  } cases[] = {
+      {"conflict, fuel warning, wrong exit, collision",
+       {{'a', akConflict}, {'c', akFuel}, {'d', akWrongExitFix}, {'e', akCollision}},
+       {'c', 'd', 'e', 'a'}},
+      {"conflict, two crashes, conflict",
+       {{'a', akConflict}, {'e', akMountainCrash}, {'d', akWrongExitAlt}, {'c', akConflict}},
+       {'e', 'd', 'a', 'c'}},
+      // With no conflict in front, the first alert gives way to the next one.
+      {"collision, wrong exit, fuel warning",
+       {{'e', akCollision}, {'d', akWrongExitFix}, {'c', akFuel}},
+       {'d', 'c', 'e'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    r = MakeTestMap();
+    // Far apart from each other: no conflict but the ones raised here.
+    for (int i = 0; i < 6; ++i) PutAirborne(*r, "WE", Cell(2 + 3 * i, 2 + 3 * i), 2, 1 + i % 5);
+    auto plane = [&](char letter) { return r->Slot(letter - 'a' + 1); };
+    for (const auto& [letter, kind] : c.raised) {
+      if (kind == akConflict) {
+        r->AddConflict(plane(letter), plane(char(letter + 1)));
+      } else {
+        if (kind & AlertOwnsMask) plane(letter)->State = Stopped;
+        r->RaiseAlert(plane(letter), kind, "");
+      }
+    }
+    ASSERT_EQ(r->Alerts.size(), c.raised.size());
+    std::vector<char> shown;
+    for (int tick = 0; tick < 1000 && !r->Alerts.empty(); ++tick) {
+      const TAlert* before = r->CurrentAlert;
+      Step();
+      if (!before && r->CurrentAlert) shown.push_back(char('a' + r->CurrentAlert->Airplane->Letter - 1));
+    }
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 }  // namespace

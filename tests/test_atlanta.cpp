@@ -47,20 +47,6 @@ std::string Describe(const TRoot& o) {
   return kind + " " + name + " " + std::to_string(o.Location.x) + "," + std::to_string(o.Location.y);
 }
 
-using TCell = std::pair<int, int>;
-
-// The cells a dotted line from a to b passes, the start excluded, stepping both
-// coordinates at once.
-std::set<TCell> LineCells(TCell a, TCell b) {
-  std::set<TCell> out;
-  while (a != b) {
-    if (a.first != b.first) a.first += a.first < b.first ? 1 : -1;
-    if (a.second != b.second) a.second += a.second < b.second ? 1 : -1;
-    out.insert(a);
-  }
-  return out;
-}
-
 }  // namespace
 
 TEST_F(AtlantaTest, ObjectListInMapOrder) {
@@ -117,25 +103,12 @@ TEST_F(AtlantaTest, CellFlagsOfTheMap) {
 }
 
 TEST_F(AtlantaTest, RouteDotsAreExactlyTheRouteLinesMinusOccupiedCells) {
-  const std::pair<TCell, TCell> routes[] = {
+  const std::vector<TRouteLine> routes = {
       {{0, 17}, {6, 11}}, {{0, 10}, {6, 10}}, {{0, 3}, {6, 9}},     {{6, 20}, {6, 9}},  {{6, 0}, {6, 9}},
       {{15, 20}, {15, 11}}, {{15, 0}, {15, 8}}, {{20, 10}, {16, 10}}, {{15, 10}, {10, 10}},
   };
-  std::set<TCell> occupied;
-  for (auto& o : Radar->Objects)
-    if (o->Location.x % 30 == 0 && o->Location.y % 20 == 0) occupied.insert({o->Location.x / 30, o->Location.y / 20});
-  std::set<TCell> expected;
-  for (auto& r : routes)
-    for (const TCell& c : LineCells(r.first, r.second)) {
-      const bool besideLeftFix = c.first == 1 && occupied.count({0, c.second});
-      if (!occupied.count(c) && !besideLeftFix) expected.insert(c);
-    }
-
-  std::set<TCell> dotted;
-  for (int c = 0; c < 21; ++c)
-    for (int r = 0; r < 21; ++r)
-      if (GridPointColour(*Radar, c, r) == RouteDot) dotted.insert({c, r});
-  EXPECT_EQ(dotted, expected);
+  const std::set<TCell> dotted = RouteDotsOf(*Radar);
+  EXPECT_EQ(dotted, ExpectedRouteDots(*Radar, routes));
 
   // The cases by name: DAL's line starts at (2, 10); NOR's runs diagonally.
   for (int c = 2; c <= 6; ++c) EXPECT_TRUE(dotted.count({c, 10})) << c;

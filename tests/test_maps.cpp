@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -21,6 +22,7 @@
 #include "platform/Platform.h"
 #include "radar/FlightPlan.h"
 #include "radar/Radar.h"
+#include "world_test_support.h"
 
 namespace {
 
@@ -370,4 +372,45 @@ TEST(Maps, RegistryBuildsEveryMapAndEveryRouteLengthComputes) {
   }
   EXPECT_EQ(CreateMapByName("Dallas - Ft. Worth"), nullptr);
   EXPECT_EQ(CreateMapByName("london"), nullptr);
+}
+
+// Each map's route lines, in table order, against the dots in its still picture
+// (Atlanta's, with its cases by name, are in test_atlanta.cpp).
+TEST(Maps, RouteDotsFollowEachMapsRouteTable) {
+  using namespace worldtest;
+  const struct {
+    const char* map;
+    std::vector<TRouteLine> lines;
+  } maps[] = {
+      {"Denver",
+       {{{15, 20}, {0, 5}}, {{10, 20}, {10, 16}}, {{5, 20}, {9, 16}}, {{0, 15}, {9, 15}}, {{20, 15}, {11, 15}},
+        {{10, 14}, {10, 10}}, {{0, 5}, {20, 5}}, {{10, 0}, {10, 5}}, {{16, 0}, {10, 6}}}},
+      {"Dallas",
+       {{{0, 6}, {4, 10}}, {{0, 11}, {4, 11}}, {{0, 16}, {4, 12}}, {{4, 20}, {12, 12}}, {{13, 11}, {18, 11}},
+        {{13, 11}, {9, 11}}, {{13, 11}, {19, 17}}, {{13, 11}, {19, 5}}, {{13, 11}, {13, 1}}}},
+      {"New York",
+       {{{5, 0}, {5, 8}}, {{5, 20}, {5, 11}}, {{0, 15}, {6, 15}}, {{0, 15}, {4, 11}}, {{5, 10}, {8, 7}},
+        {{15, 20}, {15, 16}}, {{15, 0}, {15, 13}}, {{20, 15}, {16, 15}}, {{15, 15}, {12, 15}}, {{5, 0}, {19, 14}},
+        {{15, 0}, {11, 4}}}},
+      {"Washington",
+       {{{3, 0}, {3, 7}}, {{0, 11}, {3, 8}}, {{0, 7}, {3, 7}}, {{0, 3}, {3, 6}}, {{3, 0}, {14, 11}},
+        {{15, 20}, {15, 17}}, {{11, 20}, {14, 17}}, {{20, 16}, {16, 16}}, {{16, 7}, {9, 7}}, {{20, 3}, {17, 6}},
+        {{20, 7}, {17, 7}}}},
+      {"London",
+       {{{20, 0}, {15, 5}}, {{20, 5}, {15, 5}}, {{20, 5}, {10, 15}}, {{20, 15}, {10, 15}}, {{15, 20}, {15, 5}},
+        {{15, 20}, {10, 15}}, {{10, 20}, {10, 15}}, {{0, 0}, {5, 5}}, {{0, 5}, {5, 5}}}},
+  };
+  UseDistinctColours();
+  for (const auto& m : maps) {
+    SCOPED_TRACE(m.map);
+    const std::unique_ptr<TRadar> radar = CreateMapByName(m.map);
+    if (!radar) {
+      ADD_FAILURE() << "no map";
+      continue;
+    }
+    const std::set<TCell> expected = ExpectedRouteDots(*radar, m.lines);
+    EXPECT_GT(expected.size(), 30u);
+    EXPECT_EQ(RouteDotsOf(*radar), expected);
+  }
+  SetC64Colours();
 }

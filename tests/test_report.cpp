@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -179,46 +182,90 @@ TEST_F(Report, UncontrolledShiftsOnEveryMapAddUpToTheirStatistics) {
   EXPECT_TRUE(messages_.empty());
 }
 
-// Departures from ATL that reach their fix at 4000 ft on the clearance alone.
-const std::map<std::string, std::vector<char>> Departures = {
-    {"AW", {'u', 'u', 'u', 'r', 'r'}},
-    {"AC", {'u', 'u', 'u', 'r'}},
-    {"AD", {'u', 'u', 'u'}},
-    {"AN", {'u', 'u', 'u', 'l'}}};
+// The London-arrival fixture, shared with the end-to-end tests: an Atlanta Trainee
+// shift with an arrival from LON in the air and a departure waiting at ATL, and the
+// keys that land the one and hand the other off.
+struct TLonArrival {
+  unsigned long long FirstSeed = 0, LastSeed = 0;
+  std::vector<std::string> Start, Land;
+  std::string ArrivalPlan, ArrivalState, DepartureState;
+  std::map<std::string, std::vector<std::string>> Departures;
+};
 
-void Key(TGame& g, char k) {
-  switch (k) {
-    case 'u': g.ArrowUp(); break;
-    case 'd': g.ArrowDown(); break;
-    case 'l': g.ArrowLeft(); break;
-    case 'r': g.ArrowRight(); break;
-    default: g.KeyPress(k); break;
+TLonArrival ReadLonArrival() {
+  const std::string path = std::string(TARMIVO_TEST_DIR) + "/fixtures/lon-arrival.txt";
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  TLonArrival f;
+  std::map<std::string, std::vector<std::string>> fields;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t colon = line.find(':');
+    EXPECT_NE(colon, std::string::npos) << line;
+    if (colon == std::string::npos) continue;
+    std::istringstream words(line.substr(colon + 1));
+    std::vector<std::string>& out = fields[line.substr(0, colon)];
+    for (std::string w; words >> w;) out.push_back(w);
   }
+  for (auto& [name, words] : fields)
+    if (name.rfind("departure ", 0) == 0) f.Departures[name.substr(10)] = words;
+  const auto field = [&](const char* name, size_t count) {
+    EXPECT_GE(fields[name].size(), count) << name;
+    fields[name].resize(std::max(fields[name].size(), count));
+    return fields[name];
+  };
+  f.FirstSeed = std::stoull("0" + field("seeds", 2)[0]);
+  f.LastSeed = std::stoull("0" + field("seeds", 2)[1]);
+  f.Start = fields["start"];
+  f.ArrivalPlan = field("arrival", 2)[0];
+  f.ArrivalState = field("arrival", 2)[1];
+  f.Land = fields["land"];
+  f.DepartureState = field("departure-state", 1)[0];
+  return f;
+}
+
+// A fixture word: one character is typed, any other word is a key by the headless
+// driver's name.
+void Press(TGame& g, const std::string& word) {
+  if (word.size() == 1) g.KeyPress(word[0]);
+  else if (word == "enter") g.Confirm();
+  else if (word == "up") g.ArrowUp();
+  else if (word == "down") g.ArrowDown();
+  else if (word == "left") g.ArrowLeft();
+  else if (word == "right") g.ArrowRight();
+  else ADD_FAILURE() << "no key " << word;
+}
+
+std::string StateName(std::uint8_t state) {
+  static const char* const names[] = {"Scheduled", "Spawning", "Airborne", "Waiting", "Stopped"};
+  return state < std::size(names) ? names[state] : "?";
 }
 
 TEST_F(Report, ControlledShiftTellsTheTakeOffTheHandOffAndTheLanding) {
-  // An Atlanta Trainee shift whose opening traffic has an arrival from LON in the air
-  // and a simple departure on the ground.
-  for (unsigned long long seed = 1; seed < 400; ++seed) {
+  const TLonArrival fixture = ReadLonArrival();
+  ASSERT_FALSE(fixture.Departures.empty());
+  for (unsigned long long seed = fixture.FirstSeed; seed <= fixture.LastSeed; ++seed) {
     TGame g(nullptr, nullptr);
-    StartShift(g, '1', 0, seed);
+    GameRandom().Seed(seed);
+    for (const std::string& w : fixture.Start) Press(g, w);
+    ASSERT_EQ(g.State(), gsShift);
     const TRadar& r = *g.GetRadar();
     int arrival = 0, departure = 0;
     for (int n = 1; n <= MaxAirplanes; ++n) {
       const TAirplane* a = r.Slot(n);
       if (!a || !a->Plan) continue;
-      if (!arrival && a->Plan->Code == "LA" && a->State == Airborne) arrival = n;
-      if (!departure && Departures.count(a->Plan->Code) && a->State == Waiting) departure = n;
+      if (!arrival && a->Plan->Code == fixture.ArrivalPlan && StateName(a->State) == fixture.ArrivalState)
+        arrival = n;
+      if (!departure && fixture.Departures.count(a->Plan->Code) && StateName(a->State) == fixture.DepartureState)
+        departure = n;
     }
     if (!arrival || !departure) continue;
 
     const std::string arrivalLetter(1, char('A' + arrival - 1)), departureLetter(1, char('A' + departure - 1));
     g.KeyPress(char('a' + arrival - 1));
-    for (int i = 0; i < 5; ++i) g.ArrowDown();  // cleared to land
-    g.Confirm();
+    for (const std::string& w : fixture.Land) Press(g, w);
     g.KeyPress(char('a' + departure - 1));
-    for (char k : Departures.at(r.Slot(departure)->Plan->Code)) Key(g, k);
-    g.Confirm();
+    for (const std::string& w : fixture.Departures.at(r.Slot(departure)->Plan->Code)) Press(g, w);
     const TPlayedShift shift = Finish(g);
     ASSERT_GE(shift.Stats.Landings, 1);
     ASSERT_GE(shift.Stats.HandOffs, 1);
@@ -232,7 +279,7 @@ TEST_F(Report, ControlledShiftTellsTheTakeOffTheHandOffAndTheLanding) {
     };
     const TReportEvent* landed = find(arrivalLetter, TReportEventKind::Landed);
     ASSERT_NE(landed, nullptr);
-    EXPECT_EQ(landed->Plan, "LA");
+    EXPECT_EQ(landed->Plan, fixture.ArrivalPlan);
     EXPECT_EQ(landed->Text(), "landed at ATL");
     const TReportEvent* tookOff = find(departureLetter, TReportEventKind::TookOff);
     const TReportEvent* handedOff = find(departureLetter, TReportEventKind::HandedOff);

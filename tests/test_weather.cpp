@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "objects/Weather.h"
@@ -231,6 +232,48 @@ TEST_F(WeatherTest, PhaseZeroThrowsABoltAndMovesTheStrikePoint) {
     }
   }
   EXPECT_GT(strikes.size(), 1u) << "every bolt strikes afresh";
+}
+
+// The storm's start: a side and a variant drawn in that order, then a column or a row
+// only where the variant needs one. The draws are predicted from a copy of the
+// generator, which must also have drawn exactly as often as the game.
+TEST_F(WeatherTest, SpawnWeatherStartsFromEachSideAndVariantOfItsTable) {
+  constexpr int R = -1;  // the random column or row
+  const int far = radar_->Columns + 4, farRow = radar_->Rows + 4;
+  const struct {
+    int side, variant;
+    int x, y;
+    THeading heading;
+  } cases[] = {
+      {0, 0, -4, -4, 3},       {0, 1, R, -4, 4},      {0, 2, far, -4, 5},
+      {1, 0, -4, farRow, 1},   {1, 1, R, farRow, 0},  {1, 2, far, farRow, 7},
+      {2, 0, -4, -4, 3},       {2, 1, -4, R, 2},      {2, 2, -4, farRow, 1},
+      {3, 0, far, -4, 5},      {3, 1, far, R, 6},     {3, 2, far, farRow, 7},
+  };
+  ASSERT_EQ(far, 25);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("side " + std::to_string(c.side) + ", variant " + std::to_string(c.variant));
+    std::uint64_t seed = 1;
+    for (; seed < 10000; ++seed) {
+      TRandom probe(seed);
+      if (probe.Random(4) == c.side && probe.Random(3) == c.variant) break;
+    }
+    ASSERT_LT(seed, 10000u);
+    GameRandom().Seed(seed);
+    TRandom copy = GameRandom();
+    copy.Random(4);
+    copy.Random(3);
+    int x = c.x, y = c.y;
+    if (x == R) x = copy.Random(radar_->Columns);
+    if (y == R) y = copy.Random(radar_->Rows);
+
+    radar_->SpawnWeather();
+    ASSERT_NE(radar_->Storm, nullptr);
+    EXPECT_EQ(radar_->Storm->Location.x, 30 * x);
+    EXPECT_EQ(radar_->Storm->Location.y, 20 * y);
+    EXPECT_EQ(radar_->Storm->Direction, c.heading);
+    EXPECT_EQ(GameRandom().Random(1 << 30), copy.Random(1 << 30)) << "drew as often as predicted";
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // itself, distinct colours so that pixels can be told apart, and pixel look-ups.
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "radar/Radar.h"
@@ -69,6 +72,40 @@ inline TPixelStats ColourStats(const TBitmap& picture, TColor colour) {
         if (y > s.Bottom) s.Bottom = y;
       }
   return s;
+}
+
+using TCell = std::pair<int, int>;
+using TRouteLine = std::pair<TCell, TCell>;
+
+// The grid points a map's route lines dot: each line's cells from the one after its
+// start to its end, stepping both coordinates at once, less the points where an
+// object stands and column 1 beside an object in column 0 (the label of a fix).
+inline std::set<TCell> ExpectedRouteDots(const TRadar& radar, const std::vector<TRouteLine>& lines) {
+  std::set<TCell> occupied;
+  for (auto& o : radar.Objects)
+    if (o->Location.x % radar.CellWidth == 0 && o->Location.y % radar.CellHeight == 0)
+      occupied.insert({o->Location.x / radar.CellWidth, o->Location.y / radar.CellHeight});
+  std::set<TCell> out;
+  for (const TRouteLine& line : lines) {
+    TCell a = line.first;
+    const TCell b = line.second;
+    while (a != b) {
+      if (a.first != b.first) a.first += a.first < b.first ? 1 : -1;
+      if (a.second != b.second) a.second += a.second < b.second ? 1 : -1;
+      const bool besideLeftFix = a.first == 1 && occupied.count({0, a.second});
+      if (!occupied.count(a) && !besideLeftFix) out.insert(a);
+    }
+  }
+  return out;
+}
+
+// The grid points whose block in the still picture has the route colour.
+inline std::set<TCell> RouteDotsOf(const TRadar& radar) {
+  std::set<TCell> out;
+  for (int c = 0; c < radar.Columns; ++c)
+    for (int r = 0; r < radar.Rows; ++r)
+      if (GridPointColour(radar, c, r) == RouteDot) out.insert({c, r});
+  return out;
 }
 
 }  // namespace worldtest

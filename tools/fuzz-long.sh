@@ -3,7 +3,7 @@
 # plus everything earlier long runs found (kept in build-fuzz/fuzz-long/).
 #   tools/fuzz-long.sh [BUDGET] [TARGET...]
 # BUDGET is seconds per target (3600) or executions per target (1000000x, the
-# default); TARGETs are replay, settings and script (all three by default).
+# default); TARGETs are replay, settings, script and career (all four by default).
 # A finding stops its target and is left in build-fuzz/fuzz-long/NAME/findings/;
 # minimise it, keep it as a test in tests/test_fuzz_findings.cpp and fix the cause.
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 budget=${1:-1000000x}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(replay settings script)
+[ ${#targets[@]} -eq 0 ] && targets=(replay settings script career)
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 tools/fuzz-ci.sh --build >/dev/null
 [ -x "$dir/fuzz/fuzz_replay" ] || { echo "fuzz-long: no fuzz build (see tools/fuzz-ci.sh)"; exit 1; }

@@ -16,6 +16,7 @@ case $short in
   replay) max_len=32768 ;;
   settings) max_len=8192 ;;
   script) max_len=4096 ;;
+  career) max_len=4096 ;;
   *) echo "fuzz-run: unknown target $name" >&2; exit 2 ;;
 esac
 if [[ $budget =~ ^[0-9]+x$ ]]; then
