@@ -104,3 +104,27 @@ TEST(FilePicker, DrawsNamesTheFontCannotShow) {
   EXPECT_NO_THROW(p.Draw(canvas, 10, 10));
   EXPECT_EQ(canvas.GetPixel(60, 110), ScoreBackground);
 }
+
+TEST(FilePicker, AClickChoosesAnEntryAndASecondOneOpensIt) {
+  const std::string root = MakeTree();
+  TFilePicker p(root + "/Replays");
+  // Entries are drawn 20 pixels apart from y 150 of the picture, x 40 to 590.
+  auto at = [](int entry) { return 150 + 20 * entry + 5; };
+  EXPECT_EQ(p.Click(300, at(3)), TFilePicker::TResult::Open);
+  EXPECT_EQ(p.Cursor(), 3);
+  EXPECT_EQ(p.Click(300, at(2)), TFilePicker::TResult::Open);  // another entry only moves the cursor
+  EXPECT_EQ(p.Cursor(), 2);
+  EXPECT_EQ(p.Click(20, at(2)), TFilePicker::TResult::Open);  // beside the dialog: nothing
+  EXPECT_EQ(p.Click(300, at(9)), TFilePicker::TResult::Open);  // below the last entry: nothing
+  EXPECT_EQ(p.Cursor(), 2);
+  EXPECT_EQ(p.Click(300, at(2)), TFilePicker::TResult::Chosen);
+  EXPECT_EQ(p.Chosen(), p.Folder() + "/Atlanta0.txt");
+
+  // A folder opened by clicks starts with nothing chosen: one click there opens nothing.
+  TFilePicker q(root + "/Replays");
+  q.Click(300, at(1));
+  EXPECT_EQ(q.Click(300, at(1)), TFilePicker::TResult::Open);
+  EXPECT_EQ(q.Entries(), (std::vector<std::string>{"../", "x.TXT"}));
+  EXPECT_EQ(q.Click(300, at(1)), TFilePicker::TResult::Open);
+  EXPECT_EQ(q.Cursor(), 1);
+}

@@ -61,6 +61,18 @@ void TSession::Char(char c, bool shift) {
   AfterEvent();
 }
 
+void TSession::Click(int x, int y, bool right) {
+  if (!running_) return;
+  form_->FormMouseClick(x, y, right);
+  AfterEvent();
+}
+
+void TSession::Wheel(int notches) {
+  if (!running_) return;
+  form_->FormMouseWheel(notches);
+  AfterEvent();
+}
+
 void TSession::Message(int message) {
   if (!running_) return;
   form_->HookMessage(TMsg{message, 0});

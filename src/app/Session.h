@@ -53,6 +53,13 @@ class TSession {
   bool Key(int virtualKey);
   // A character key, with the Shift state.
   void Char(char c, bool shift);
+  // A mouse button pressed and released at (x, y) of the 650 x 560 client area (the
+  // left one unless right), and the wheel turned by notches (positive away from the
+  // player). Every front end maps its pointer to the client area before calling.
+  void Click(int x, int y, bool right);
+  void Wheel(int notches);
+  // Whether the pointer at (x, y) of the client area is over the radar scope.
+  bool OverScope(int x, int y) const { return form_->Game() && form_->Game()->OverScope(x, y); }
   // The two private messages: WM_USER_START_DEMO and WM_USER_QUIT.
   void Message(int message);
   // The window lost the keyboard focus: a shift pauses, unless the autopilot plays.

@@ -76,6 +76,11 @@ bool TForm1::HookMessage(const TMsg& msg) {
       break;
     case WM_KEYDOWN:
       handled = true;
+      // Any key closes the help screen and does nothing else.
+      if (game_->HelpShown()) {
+        game_->CloseHelp();
+        break;
+      }
       switch (msg.wParam) {
         case VK_RETURN:
         case VK_SPACE: Guarded([&] { game_->Confirm(); }); break;
@@ -84,6 +89,11 @@ bool TForm1::HookMessage(const TMsg& msg) {
         case VK_UP: Guarded([&] { game_->ArrowUp(); }); break;
         case VK_RIGHT: Guarded([&] { game_->ArrowRight(); }); break;
         case VK_DOWN: Guarded([&] { game_->ArrowDown(); }); break;
+        case VK_F1: Guarded([&] { game_->ShowHelp(); }); break;
+        case VK_PRIOR: Guarded([&] { game_->SeekReplay(TGame::skMinuteBack); }); break;
+        case VK_NEXT: Guarded([&] { game_->SeekReplay(TGame::skMinuteAhead); }); break;
+        case VK_HOME: Guarded([&] { game_->SeekReplay(TGame::skStart); }); break;
+        case VK_END: Guarded([&] { game_->SeekReplay(TGame::skLastMinute); }); break;
         case VK_F8: break;
         case VK_F9: Guarded([&] { game_->ToggleSound(); }); break;
         case VK_F11: Guarded([&] { game_->VolumeDown(); }); break;
@@ -99,7 +109,25 @@ bool TForm1::HookMessage(const TMsg& msg) {
 }
 
 void TForm1::FormKeyPress(char key, bool shift) {
-  if (game_) Guarded([&] { game_->KeyPress(key, shift); });
+  if (!game_) return;
+  if (game_->HelpShown()) {
+    game_->CloseHelp();
+    invalidated_ = true;
+    return;
+  }
+  Guarded([&] { game_->KeyPress(key, shift); });
+}
+
+void TForm1::FormMouseClick(int x, int y, bool right) {
+  if (!game_) return;
+  Guarded([&] { game_->Click(x, y, right); });
+  invalidated_ = true;
+}
+
+void TForm1::FormMouseWheel(int notches) {
+  if (!game_ || notches == 0) return;
+  Guarded([&] { game_->Wheel(notches); });
+  invalidated_ = true;
 }
 
 void TForm1::FormPaint(TCanvas& canvas) {

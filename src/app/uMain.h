@@ -16,10 +16,15 @@ enum : int {
   VK_RETURN = 13,
   VK_ESCAPE = 27,
   VK_SPACE = 32,
+  VK_PRIOR = 33,  // Page Up
+  VK_NEXT = 34,   // Page Down
+  VK_END = 35,
+  VK_HOME = 36,
   VK_LEFT = 37,
   VK_UP = 38,
   VK_RIGHT = 39,
   VK_DOWN = 40,
+  VK_F1 = 112,
   VK_F8 = 119,
   VK_F9 = 120,
   VK_F11 = 122,
@@ -42,6 +47,9 @@ class TForm1 {
   void OnTimer();
   bool HookMessage(const TMsg& msg);
   void FormKeyPress(char key, bool shift);
+  // A mouse button pressed and released at (x, y) of the client area, and the wheel.
+  void FormMouseClick(int x, int y, bool right);
+  void FormMouseWheel(int notches);
   void FormPaint(TCanvas& canvas);
   void FormCloseQuery();
   // The window lost the keyboard focus.

@@ -145,11 +145,17 @@ void TGame::SetState(int newState) {
   if (state_ == gsPause && newState == gsMainMenu) LogForm().EndJournal();
   if (state_ == gsJobOffers && newState == gsShift) Notice.clear();
   const bool evaluate = newState == gsShiftEnd;
+  if (newState != state_) {
+    clickedLine_ = -1;
+    helpShown_ = false;
+  }
   state_ = std::uint8_t(newState);
   if (evaluate) Evaluate();
 }
 
 bool TGame::Tick() {
+  // The screen under the help stands still, the demo's idle count included.
+  if (helpShown_) return true;
   switch (state_) {
     case gsTitle:
     case gsMainMenu:
@@ -483,6 +489,7 @@ void TGame::StartDemo() {
 }
 
 void TGame::PrepareReplay() {
+  replayRandom_ = GameRandom();
   ReplaySpeed = 1;
   radar_.reset();
   LogForm().ReplayStep(nullptr, 0);
@@ -575,6 +582,11 @@ void TGame::LoadCareer() {
 // ---- painting ----
 
 void TGame::Paint(int x, int y, TCanvas& canvas) {
+  if (helpShown_) {
+    DrawHelp();
+    canvas.Draw(x, y, picture_);
+    return;
+  }
   switch (state_) {
     case gsTitle:
       DrawTitle(x, y, canvas);
@@ -598,6 +610,7 @@ void TGame::Paint(int x, int y, TCanvas& canvas) {
 }
 
 TRect TGame::PaintedRect(int x, int y) const {
+  if (helpShown_) return TRect{x, y, x + picture_.Width(), y + picture_.Height()};
   switch (state_) {
     case gsMainMenu:
     case gsJobOffers:
@@ -639,6 +652,8 @@ void TGame::BeginMenuScreen(TColor background) {
 void TGame::DrawSelectableList(int top) {
   if (MenuCursor < 0) MenuCursor = 0;
   if (MenuCursor > int(MenuLines.size()) - 1) MenuCursor = int(MenuLines.size()) - 1;
+  listTop_ = top;
+  listState_ = state_;
   for (size_t i = 0; i < MenuLines.size(); ++i) {
     const int y = top + 20 * int(i);
     if (int(i) == MenuCursor) DrawSmallTextCentred(picture_, 0, y, "-> " + MenuLines[i] + " <-", 0xFFFFFF);
@@ -664,7 +679,11 @@ void TGame::DrawMainMenu() {
                                 soundLine,
                                 "",
                                 " X    exit                 "};
-  for (int i = 0; i < 9; ++i) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, lines[i], 0);
+  for (int i = 0; i < 9; ++i) {
+    // Only a line the mouse chose is highlighted; the keys choose none.
+    if (i == clickedLine_) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, "-> " + lines[i] + " <-", 0xFFFFFF);
+    DrawSmallTextCentred(picture_, 0, 140 + 20 * i, lines[i], 0);
+  }
   DrawNotice(360);
 }
 

@@ -9,6 +9,7 @@
 #include "game/Evaluation.h"
 #include "platform/AudioMixer.h"
 #include "platform/Bitmap.h"
+#include "platform/Random.h"
 #include "platform/StringList.h"
 #include "radar/Root.h"
 
@@ -67,6 +68,30 @@ class TGame : public TRoot, public TShiftEvaluation {
   // "Tarmivo.career" in the settings file's folder.
   static std::string CareerPath();
   void SaveReplay();
+
+  // The mouse, at (x, y) of the window's client area (the game's picture starts at
+  // (10, 10)). A left click does what the key it stands for does, through the same
+  // operations, so that it is logged and replayed alike: an aircraft or its strip
+  // column is its letter, a line of a list is chosen by the first click and taken by
+  // a second one on it; a right click is Escape.
+  void Click(int x, int y, bool right);
+  // The wheel turned by notches (positive away from the player): the up or down arrow
+  // once a notch.
+  void Wheel(int notches);
+  // Whether (x, y) of the client area lies on a radar scope that is on screen.
+  bool OverScope(int x, int y) const;
+
+  // The help screen (F1): drawn over the screen it was called from, which stands
+  // still meanwhile; a shift is paused first. The next key or click closes it.
+  void ShowHelp();
+  void CloseHelp();
+  bool HelpShown() const { return helpShown_; }
+
+  // Seeking in the instant and the disk replay (Page Up, Page Down, Home, End): the
+  // log is played again from its start, unpainted, to the minute asked for.
+  enum TSeek { skMinuteBack, skMinuteAhead, skStart, skLastMinute };
+  void SeekReplay(TSeek where);
+
   // The only way the state changes; raises "Invalid transition %d to %d".
   void SetState(int newState);
 
@@ -118,8 +143,27 @@ class TGame : public TRoot, public TShiftEvaluation {
   void DrawEvaluation();
   void DrawStatistics();
   void DrawNotice(int y);
+  void DrawHelp();
+  void ClickList(int pictureY);
+  void ClickMainMenu(int pictureY);
+  void ClickScope(int pictureX, int pictureY);
+  // The tick of the log's last line (its end line), or -1 without one.
+  std::int32_t LogLastTick() const;
 
   std::uint8_t state_ = gsTitle;
+  // Where the last selectable list was drawn, and for which state.
+  int listTop_ = 0;
+  int listState_ = -1;
+  // The line the mouse chose last (a second click on it takes it), -1 for none; any
+  // change of state forgets it.
+  int clickedLine_ = -1;
+  // Any change of state closes the help screen.
+  bool helpShown_ = false;
+  // The screen whose keys the help lists (the shift when F1 paused it).
+  std::uint8_t helpFrom_ = gsTitle;
+  // The generator as the replay began: the replay draws call signs afresh, and a seek
+  // must draw the same ones the replay did.
+  TRandom replayRandom_;
   TBitmap picture_;
   const TBitmap* titlePicture_;
   const TBitmap* bannerPicture_;

@@ -1,6 +1,6 @@
 #pragma once
 // Where the game keeps the files it writes. A game run from its build tree, or from
-// any folder of its own, keeps them where players of the original expect them: the
+// any folder of its own, keeps them where the game always kept them: the
 // settings file in the current folder and the replays beside the program. An
 // installed game (its assets found under the install prefix, bin/../share/tarmivo)
 // keeps them in the XDG folders of the player's home instead:

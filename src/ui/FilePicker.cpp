@@ -117,6 +117,7 @@ void TFilePicker::Load(const std::string& folder) {
     entries_.push_back(f.first);
     dates_.push_back(Platform::FormatFileDate(f.second));
   }
+  clicked_ = -1;
 }
 
 TFilePicker::TResult TFilePicker::Up() {
@@ -161,8 +162,31 @@ TFilePicker::TResult TFilePicker::Enter() {
 
 TFilePicker::TResult TFilePicker::Escape() { return TResult::Cancelled; }
 
+namespace {
+// The dialog's frame and its list, in the picture's pixels (Draw adds its origin).
+constexpr int FrameLeft = 40, FrameTop = 90, FrameRight = 590;
+constexpr int ListTop = FrameTop + 60, LinePitch = 20;
+int FirstVisible(int cursor, int count) {
+  return std::max(0, std::min(cursor - TFilePicker::VisibleLines / 2, count - TFilePicker::VisibleLines));
+}
+}  // namespace
+
+TFilePicker::TResult TFilePicker::Click(int x, int y) {
+  if (x < FrameLeft || x >= FrameRight || y < ListTop) return TResult::Open;
+  const int line = (y - ListTop) / LinePitch;
+  const int entry = FirstVisible(cursor_, int(entries_.size())) + line;
+  if (line >= VisibleLines || entry >= int(entries_.size())) return TResult::Open;
+  if (entry == clicked_ && entry == cursor_) {
+    clicked_ = -1;
+    return Enter();
+  }
+  cursor_ = entry;
+  clicked_ = entry;
+  return TResult::Open;
+}
+
 void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
-  const int left = x + 40, top = y + 90, right = x + 590, bottom = y + 470;
+  const int left = x + FrameLeft, top = y + FrameTop, right = x + FrameRight, bottom = y + 470;
   canvas.FillRect(left, top, right, bottom, 0);
   canvas.FillRect(left + 2, top + 2, right - 2, bottom - 2, ScoreBackground);
   // Centred across the game's picture, which starts at x on this canvas.
@@ -175,7 +199,7 @@ void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
   const size_t fit = 32;
   if (where.size() > fit) where = "..." + where.substr(where.size() - (fit - 3));
   uFont::DrawSmallText(canvas, left + 12, top + 34, where, 0);
-  const int first = std::max(0, std::min(cursor_ - VisibleLines / 2, int(entries_.size()) - VisibleLines));
+  const int first = FirstVisible(cursor_, int(entries_.size()));
   for (int i = 0; i < VisibleLines && first + i < int(entries_.size()); ++i) {
     const int idx = first + i;
     // A file's date takes the right of the line; its name gets the rest.
@@ -183,7 +207,7 @@ void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
     const size_t room = date.empty() ? 28 : 18;
     std::string name = SmallFontSafe(entries_[size_t(idx)]);
     if (name.size() > room) name = name.substr(0, room - 3) + "...";
-    const int ly = top + 60 + 20 * i;
+    const int ly = y + ListTop + LinePitch * i;
     const TColor colour = idx == cursor_ ? 0xFFFFFF : 0;
     if (idx == cursor_) uFont::DrawSmallText(canvas, left + 12, ly, "->", 0xFFFFFF);
     uFont::DrawSmallText(canvas, left + 60, ly, name, colour);

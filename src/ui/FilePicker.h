@@ -21,6 +21,9 @@ class TFilePicker {
   TResult PageDown();
   TResult Enter();
   TResult Escape();
+  // A click at (x, y) of the picture the dialog is drawn over: the first click on an
+  // entry moves the cursor to it, a second one on the same entry opens it as Enter.
+  TResult Click(int x, int y);
 
   // Draws the dialog over whatever the canvas shows, with the picture's origin at
   // (x, y).
@@ -43,6 +46,7 @@ class TFilePicker {
   std::vector<std::string> entries_;
   std::vector<std::string> dates_;
   int cursor_ = 0;
+  int clicked_ = -1;  // the entry the last click chose
   std::string chosen_;
   std::string error_;
 };

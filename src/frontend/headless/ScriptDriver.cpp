@@ -114,6 +114,21 @@ class TDriver {
       if (!rest.empty() && rest != "shift") throw TBadLine{"char takes one character and an optional 'shift'"};
       session_->Char(c, rest == "shift");
       return AfterEvent();
+    } else if (cmd == "click") {
+      long long x, y;
+      if (args.size() < 2 || args.size() > 3 || !ParseInt(args[0], x) || !ParseInt(args[1], y) ||
+          (args.size() == 3 && args[2] != "right"))
+        throw TBadLine{"click takes X Y and an optional 'right'"};
+      if (x < 0 || y < 0 || x >= TSession::ClientWidth || y >= TSession::ClientHeight)
+        throw TBadLine{"click outside the 650 x 560 client area"};
+      session_->Click(int(x), int(y), args.size() == 3);
+      return AfterEvent();
+    } else if (cmd == "wheel") {
+      long long n;
+      if (args.size() != 1 || !ParseInt(args[0], n) || n < -1000 || n > 1000)
+        throw TBadLine{"wheel takes a number of notches"};
+      session_->Wheel(int(n));
+      return AfterEvent();
     } else if (cmd == "message") {
       if (args.size() != 1 || (args[0] != "demo" && args[0] != "quit"))
         throw TBadLine{"message takes 'demo' or 'quit'"};
@@ -162,7 +177,8 @@ class TDriver {
       int vk;
     } keys[] = {{"enter", VK_RETURN}, {"space", VK_SPACE}, {"escape", VK_ESCAPE}, {"left", VK_LEFT},
                 {"up", VK_UP},        {"right", VK_RIGHT}, {"down", VK_DOWN},     {"f8", VK_F8},
-                {"f9", VK_F9},        {"f11", VK_F11},     {"f12", VK_F12}};
+                {"f9", VK_F9},        {"f11", VK_F11},     {"f12", VK_F12},     {"f1", VK_F1},
+                {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}, {"home", VK_HOME},   {"end", VK_END}};
     for (auto& k : keys)
       if (name == k.name) return k.vk;
     return 0;

@@ -89,6 +89,11 @@ int VirtualKey(SDL_Keycode k) {
     case SDLK_UP: return VK_UP;
     case SDLK_RIGHT: return VK_RIGHT;
     case SDLK_DOWN: return VK_DOWN;
+    case SDLK_F1: return VK_F1;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
     case SDLK_F8: return VK_F8;
     case SDLK_F9: return VK_F9;
     case SDLK_F11: return VK_F11;
@@ -151,6 +156,8 @@ class TSdlWindow {
   }
 
   ~TSdlWindow() {
+    if (crosshair_) SDL_FreeCursor(crosshair_);
+    if (arrow_) SDL_FreeCursor(arrow_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -213,6 +220,31 @@ class TSdlWindow {
     filledW_ = filledH_ = -1;
   }
 
+  // The point of the 650 x 560 client area under a point of the window, through the
+  // picture's placement; false outside the picture.
+  bool ToClient(int wx, int wy, int& cx, int& cy) const {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (!s || ww <= 0 || wh <= 0) return false;
+    const SDL_Rect dst = Placement(s->w, s->h);
+    if (dst.w <= 0 || dst.h <= 0) return false;
+    const long sx = long(wx) * s->w / ww - dst.x, sy = long(wy) * s->h / wh - dst.y;
+    if (sx < 0 || sy < 0 || sx >= dst.w || sy >= dst.h) return false;
+    cx = int(sx * TSession::ClientWidth / dst.w);
+    cy = int(sy * TSession::ClientHeight / dst.h);
+    return true;
+  }
+
+  // A crosshair over the radar scope, the usual arrow elsewhere.
+  void PointAt(const TSession& session, int wx, int wy) {
+    if (!crosshair_) crosshair_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+    if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    int cx = 0, cy = 0;
+    SDL_Cursor* wanted = ToClient(wx, wy, cx, cy) && session.OverScope(cx, cy) ? crosshair_ : arrow_;
+    if (wanted && wanted != SDL_GetCursor()) SDL_SetCursor(wanted);
+  }
+
   void Show(const TCanvas& canvas) {
     holdsCanvas_ = false;  // Present says when what it shows is its own picture
     SDL_Surface* s = SDL_GetWindowSurface(window_);
@@ -257,8 +289,27 @@ class TSdlWindow {
         return std::nullopt;
       }
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) Show(view);
-      if (e.type != SDL_KEYDOWN) continue;
       TFilePicker::TResult r = TFilePicker::TResult::Open;
+      int cx = 0, cy = 0;
+      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT) {
+        r = picker.Escape();
+      } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
+                 ToClient(e.button.x, e.button.y, cx, cy)) {
+        r = picker.Click(cx - 10, cy - 10);  // the dialog is drawn over the picture at (10, 10)
+      } else if (e.type == SDL_MOUSEWHEEL && e.wheel.y != 0) {
+        r = e.wheel.y > 0 ? picker.Up() : picker.Down();
+      }
+      if (e.type != SDL_KEYDOWN) {
+        if (r == TFilePicker::TResult::Chosen) {
+          Show(canvas_);
+          return picker.Chosen();
+        }
+        if (r == TFilePicker::TResult::Cancelled) {
+          Show(canvas_);
+          return std::nullopt;
+        }
+        continue;
+      }
       switch (e.key.keysym.sym) {
         case SDLK_UP: r = picker.Up(); break;
         case SDLK_DOWN: r = picker.Down(); break;
@@ -295,6 +346,8 @@ class TSdlWindow {
   bool holdsCanvas_ = false;
   int shownW_ = 0, shownH_ = 0;
   int compareIn_ = 0;  // pictures to go before the next comparison
+  SDL_Cursor* crosshair_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
 };
 
 }  // namespace
@@ -386,6 +439,24 @@ int RunSdlWindow(const TWindowOptions& options) {
               session.Key(vk);
               closedInDialog();
             }
+            break;
+          }
+          case SDL_MOUSEMOTION:
+            win.PointAt(session, e.motion.x, e.motion.y);
+            break;
+          case SDL_MOUSEBUTTONDOWN: {
+            int cx = 0, cy = 0;
+            const bool right = e.button.button == SDL_BUTTON_RIGHT;
+            if ((right || e.button.button == SDL_BUTTON_LEFT) && win.ToClient(e.button.x, e.button.y, cx, cy)) {
+              session.Click(cx, cy, right);
+              closedInDialog();
+              if (session.Running()) win.PointAt(session, e.button.x, e.button.y);
+            }
+            break;
+          }
+          case SDL_MOUSEWHEEL: {
+            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches) session.Wheel(notches);
             break;
           }
           case SDL_TEXTINPUT: {

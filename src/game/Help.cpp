@@ -1,0 +1,169 @@
+// The help screen (F1): the keys of the screen it was called from, the flight strip,
+// the symbols of the scope and how a shift is scored, in the block fonts and the
+// colour scheme's own colours. It is drawn instead of the screen below it while it
+// is up; that screen keeps its state and stands still.
+#include <string>
+#include <vector>
+
+#include "game/uGame.h"
+#include "ui/uConst.h"
+
+namespace {
+
+constexpr int Left = 20;
+constexpr int Pitch = 17;
+constexpr int Gap = 3;  // between sections
+// Symbols are drawn in a box of the scope's colour; their text starts right of it.
+constexpr int SymbolLeft = 20, SymbolWidth = 54, TextLeft = 84;
+
+struct TKeyLine {
+  const char* keys;
+  const char* what;
+};
+
+// What the keys do on each screen (the mouse's share last).
+std::vector<TKeyLine> KeysOf(int state, const char*& title) {
+  switch (state) {
+    case gsTitle:
+      title = "KEYS OF THE TITLE SCREEN";
+      return {{"ENTER", "THE MAIN MENU"}, {"MOUSE", "A CLICK, THE MAIN MENU"}};
+    case gsMainMenu:
+      title = "KEYS OF THE MAIN MENU";
+      return {{"1-5", "A NEW CAREER AT THAT SKILL"},
+              {"R  D", "REPLAY FROM DISK, DEMO"},
+              {"L  X", "LOAD A CAREER, EXIT"},
+              {"+ -  S", "VOLUME, SOUND ON OR OFF"},
+              {"MOUSE", "CLICK A LINE TWICE"}};
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+      title = "KEYS OF THE DEMO";
+      return {{"ENTER ESC", "BACK TO THE MAIN MENU"}, {"MOUSE", "A CLICK, THE MAIN MENU"}};
+    case gsJobOffers:
+      title = "KEYS OF THE JOB OFFERS";
+      return {{"UP DOWN", "CHOOSE AN OFFER"},
+              {"ENTER", "TAKE IT AND START"},
+              {"ESC", "BACK TO THE MAIN MENU"},
+              {"MOUSE", "CLICK A LINE TWICE"}};
+    case gsShift:
+      title = "KEYS OF THE SHIFT";
+      return {{"A-Z", "SELECT AN AIRCRAFT"},
+              {"SHIFT A-Z", "ASK IT TO REPORT"},
+              {"UP DOWN", "CLIMB, DESCEND"},
+              {"LEFT RIGHT", "TURN, HOLD AT A VOR"},
+              {"ENTER", "ISSUE THE CLEARANCE"},
+              {"ESC", "CANCEL, THEN PAUSE"},
+              {"MOUSE", "CLICK SELECTS, WHEEL ALT."}};
+    case gsPause:
+    case gsShiftEnd:
+    case gsEvaluation:
+      title = state == gsPause ? "KEYS OF THE PAUSE" : state == gsShiftEnd ? "KEYS OF THE SHIFT END"
+                                                                            : "KEYS OF THE EVALUATION";
+      return {{"UP DOWN", "CHOOSE A LINE"},
+              {"ENTER", "TAKE IT"},
+              {state == gsPause ? "ESC" : "", state == gsPause ? "BACK TO THE SHIFT" : ""},
+              {"MOUSE", "CLICK A LINE TWICE"}};
+    case gsInstantReplay:
+    case gsDiskReplay:
+      title = "KEYS OF THE REPLAY";
+      return {{"LEFT RIGHT", "SLOWER, FASTER"},
+              {"PGUP PGDN", "A MINUTE BACK, AHEAD"},
+              {"HOME END", "START, LAST MINUTE"},
+              {"ESC", "LEAVE THE REPLAY"}};
+    default:
+      title = "KEYS";
+      return {};
+  }
+}
+
+}  // namespace
+
+void TGame::ShowHelp() {
+  if (state_ == gsExit) return;
+  helpFrom_ = state_;
+  // No aircraft is lost while the player reads.
+  if (state_ == gsShift) AutoPause();
+  helpShown_ = true;
+}
+
+void TGame::CloseHelp() { helpShown_ = false; }
+
+void TGame::DrawHelp() {
+  BeginMenuScreen(MainMenuBackground);
+  TCanvas& c = picture_;
+  const TColor heading = 0xFFFFFF, text = 0;
+  DrawBigTextCentred(c, 0, 76, "Info", heading, true);
+  int y = 100;
+
+  const char* title = "";
+  const std::vector<TKeyLine> keys = KeysOf(helpFrom_, title);
+  DrawSmallText(c, Left, y, title, heading);
+  y += Pitch;
+  for (const TKeyLine& k : keys) {
+    if (!*k.keys) continue;
+    DrawSmallText(c, Left, y, k.keys, text);
+    DrawSmallText(c, Left + 16 * 11, y, k.what, text);
+    y += Pitch;
+  }
+  DrawSmallText(c, Left, y, "F1 HELP  F9 SOUND  F11 F12 VOLUME", text);
+  y += Pitch + Gap;
+
+  DrawSmallText(c, Left, y, "THE FLIGHT STRIP, A COLUMN A PLANE", heading);
+  y += Pitch;
+  DrawSmallText(c, Left, y, "  ID: ITS LETTER  ORIG: FROM", text);
+  y += Pitch;
+  DrawSmallText(c, Left, y, "DEST: TO           ALT: 1000S FT", text);
+  y += Pitch + Gap;
+
+  DrawSmallText(c, Left, y, "ON THE SCOPE", heading);
+  y += Pitch;
+  // A box of scope with a symbol in it, the text beside it.
+  auto box = [&](int top, int rows) { c.FillRect(SymbolLeft, top - 1, SymbolLeft + SymbolWidth, top + rows * Pitch - 3, RadarBackground); };
+  auto block = [&](int x, int top, TColor colour) { c.FillRect(x, top, x + 3, top + 3, colour); };
+  auto sprite = [&](int x, int top, const std::vector<std::string>& rows, TColor a, TColor b) {
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t k = 0; k < rows[r].size(); ++k)
+        if (rows[r][k] != ' ') block(x + 3 * int(k), top + 3 * int(r), rows[r][k] == 'a' ? a : b);
+  };
+
+  box(y, 1);
+  DrawSmallText(c, SymbolLeft + 3, y, "CHI", ExitName);
+  DrawSmallText(c, TextLeft, y, "EXIT FIX: LEAVE AT 4000 FT", text);
+  y += Pitch;
+
+  box(y, 2);
+  // A runway between its lights: approach lights on the landing side.
+  for (int k = 0; k < 5; ++k) block(SymbolLeft + 3 + 3 * k, y + 10, AirportDepartDot);
+  for (int k = 0; k < 4; ++k) block(SymbolLeft + 19 + 4 * k, y + 12, AirportRunway), block(SymbolLeft + 19 + 4 * k, y + 15, AirportRunway);
+  for (int k = 0; k < 5; ++k) block(SymbolLeft + 37 + 3 * k, y + 10, AirportLandDot);
+  DrawSmallText(c, TextLeft, y, "AIRPORT: APPROACH LIGHTS ON", text);
+  y += Pitch;
+  DrawSmallText(c, TextLeft, y, "THE LANDING SIDE, DEPARTURE", text);
+  y += Pitch;
+
+  box(y, 1);
+  sprite(SymbolLeft + 21, y - 1, {" b ", "aaa", " a ", " a "}, VorTower, VorBlink);
+  DrawSmallText(c, TextLeft, y, "VOR: AIRCRAFT HOLD AT IT", text);
+  y += Pitch;
+
+  box(y, 1);
+  sprite(SymbolLeft + 13, y - 1, {"   b   ", "  aba  ", " aaaaa ", "aaaaaaa"}, MountainBrown, MountainWhite);
+  DrawSmallText(c, TextLeft, y, "MOUNTAIN: 4000 FT OR HIGHER", text);
+  y += Pitch;
+
+  box(y, 1);
+  sprite(SymbolLeft + 10, y - 1, {"  abba  ", " abbbba ", "abbbbbba", " aabbaa "}, Weather1, Weather2);
+  DrawSmallText(c, TextLeft, y, "STORM: KEEP AIRCRAFT OUT OF IT", text);
+  y += Pitch + Gap;
+
+  DrawSmallText(c, Left, y, "THE SCORE", heading);
+  y += Pitch;
+  DrawSmallText(c, Left, y, "A SHIFT PAYS A TENTH OF THE SALARY.", text);
+  y += Pitch;
+  DrawSmallText(c, Left, y, "PROMOTED: NO CRASH, UNDER 5 MINUTES", text);
+  y += Pitch;
+  DrawSmallText(c, Left, y, "CONFLICT, UNDER 5 MINUTES DELAY.", text);
+  y += Pitch;
+  DrawSmallText(c, Left, y, "A CRASH ENDS THE CAREER.", text);
+  y += Pitch + Gap;
+  DrawSmallTextCentred(c, 0, std::min(y, 522), "ANY KEY TO GO BACK", heading);
+}

@@ -1,0 +1,67 @@
+// Seeking in a replay. A replay's state is whatever the log makes of the map from its
+// start, so a jump plays the log again without painting (a whole shift takes
+// milliseconds) instead of keeping snapshots: the result is the very state a replay
+// played to that minute reaches.
+#include <algorithm>
+#include <cctype>
+
+#include "game/uGame.h"
+#include "objects/Weather.h"
+#include "radar/Clock.h"
+#include "radar/Radar.h"
+#include "replay/uReplay.h"
+
+std::int32_t TGame::LogLastTick() const {
+  const TStringList& log = LogForm().Memo;
+  for (size_t i = log.size(); i-- > 1;) {
+    const std::string& line = log[i];
+    std::int32_t tick = 0;
+    size_t k = 0;
+    for (; k < line.size() && k < 9 && std::isdigit(static_cast<unsigned char>(line[k])); ++k)
+      tick = tick * 10 + (line[k] - '0');
+    if (k > 0) return tick;
+  }
+  return -1;
+}
+
+void TGame::SeekReplay(TSeek where) {
+  if (helpShown_ || (state_ != gsInstantReplay && state_ != gsDiskReplay) || !radar_) return;
+  const std::int32_t now = radar_->TicksPlayed;
+  // The last minute starts a minute before the log's last line; a jump ahead stops
+  // there, so that seeking never ends the replay.
+  const std::int32_t lastMinute = std::max(0, LogLastTick() - TicksPerMinute);
+  std::int32_t target = 0;
+  switch (where) {
+    case skMinuteBack: target = std::max(0, now - TicksPerMinute); break;
+    case skMinuteAhead: target = std::min(now + TicksPerMinute, lastMinute); break;
+    case skStart: target = 0; break;
+    case skLastMinute: target = lastMinute; break;
+  }
+  if (where == skMinuteAhead && target <= now) return;
+
+  // The storm draws its frame between ticks, as the faster replay speeds do for the
+  // paints they leave out. The current tick has been painted already; a replay from
+  // its start is painted once before its first tick (the key that began it repaints).
+  bool painted = true;
+  if (target < now || where == skStart) {
+    // From the log's start with the generator as the replay began, so the call signs
+    // drawn afresh are the ones the replay drew.
+    const std::int32_t speed = ReplaySpeed;
+    GameRandom() = replayRandom_;
+    PrepareReplay();
+    ReplaySpeed = speed;
+    painted = false;
+  }
+  while (radar_ && radar_->TicksPlayed < target) {
+    if (!painted && radar_->Storm) radar_->Storm->DrawFrame();
+    painted = false;
+    if (!ReplayTick()) {
+      Cancel();
+      return;
+    }
+  }
+  if (!radar_) return;
+  radar_->SetMessage("** replay " + FormatClock(radar_->TicksPlayed) + " **");
+  // The status line counts replay ticks, and a fast replay spends them quickly.
+  radar_->StatusTicks = 40 * ReplaySpeed;
+}
