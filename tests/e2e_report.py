@@ -114,6 +114,33 @@ with tempfile.TemporaryDirectory() as tmp:
     if "Call signs are drawn afresh" not in text.stdout or not md.stdout.startswith("# Shift report: "):
         fail("header of the text or markdown report")
 
+    # Uncontrolled shifts at grade 11 (storms are likely) until one whose storm takes
+    # aircraft: its report, and its replay from disk through the driver, end with the
+    # shift's own figures. The storm strikes from its own generator, seeded from the
+    # log's opening lines, whatever seed the report or the replay runs with.
+    for seed in range(1, 60):
+        out = driver(seed, ["key enter", "char 5", "key enter", "log", "tick 9001", "state", "log"])
+        if not any(" weather " in l for l in out[0]):
+            continue
+        end, log = out[1], out[2]
+        if end["radar"]["stats"]["WeatherLosses"] > 0:
+            break
+    else:
+        fail("no uncontrolled storm shift loses an aircraft to the storm")
+    path = save(f"storm{seed}.txt", log)
+    p = report(path, "--format", "json", "--seed", str(seed + 7))
+    if p.returncode != 0:
+        fail(f"storm report: exit {p.returncode}: {p.stderr}")
+    rep = json.loads(p.stdout)
+    check_against_shift("storm", rep, end)
+    if not rep["storm"] or "stormNote" in rep:
+        fail(f"storm report header: storm {rep['storm']}, {rep.get('stormNote')}")
+    p = subprocess.run([BIN, "--headless", "--seed", str(seed + 11), "--replay", path], input="tick 9001\nstate\n",
+                       text=True, capture_output=True, timeout=300)
+    replayed = json.loads(p.stdout.splitlines()[-1])["radar"]["stats"]
+    if p.returncode != 0 or replayed != end["radar"]["stats"]:
+        fail(f"storm shift replayed from disk: {replayed}, the shift had {end['radar']['stats']}")
+
     # A shift where the controller lands an arrival from LON and hands a departure off
     # (the fixture tests/fixtures/lon-arrival.txt).
     fixture = LonArrival()

@@ -75,13 +75,12 @@ struct TQuietShift {
     for (int slot = 1; slot <= MaxAirplanes; ++slot) n += Radar->Slot(slot) != nullptr;
     return n;
   }
-  // Ticks until the scope is empty (or the limit); the storm, if any, is drawn as
-  // the window draws it, which is when it chooses where its lightning strikes.
+  // Ticks until the scope is empty (or the limit); the storm, if any, throws its
+  // lightning in the tick.
   int RunUntilEmpty(int limit) {
     for (int t = 0; t < limit; ++t) {
       Radar->Tick();
       Pilot.AfterTick(Game);
-      if (Radar->Storm) Radar->Storm->DrawFrame();
       if (Aircraft() == 0) return t + 1;
     }
     return limit;

@@ -87,8 +87,19 @@ class GoldenReplay : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 TEST(GoldenReplays, EveryMapAndLevelIsThere) {
-  // Five maps at five levels, all reachable from the job offers.
-  EXPECT_EQ(GoldenNames().size(), 25u);
+  // Five maps at five levels, all reachable from the job offers, without a storm;
+  // and storm shifts ("-Storm"), which pin the storm's own lightning.
+  int plain = 0, storms = 0;
+  for (const std::string& name : GoldenNames()) {
+    const bool storm = name.size() > 6 && name.compare(name.size() - 6, 6, "-Storm") == 0;
+    const TStringList log = StringList::LoadFromFile(kFolder + "/" + name + ".txt");
+    const bool weather = std::any_of(log.begin(), log.end(),
+                                     [](const std::string& l) { return l.find(" weather ") != std::string::npos; });
+    EXPECT_EQ(weather, storm) << name;
+    (storm ? storms : plain)++;
+  }
+  EXPECT_EQ(plain, 25);
+  EXPECT_GE(storms, 3);
 }
 
 TEST_P(GoldenReplay, ReproducesTheRecordedShift) {

@@ -576,4 +576,45 @@ TEST_F(ReplayTest, DemoLogIsTheBuiltInCopyOfTheAssetFile) {
   EXPECT_TRUE(form.Memo.empty());
 }
 
+// The storm's seed comes from the opening lines alone: the shift asks when it has
+// written them, the replay when it has read the whole log; both must get the same
+// seed, and another opening must give another sky.
+TEST_F(ReplayTest, OpeningSeedHashesTheStartStormAndOpeningAircraftOnly) {
+  const TStringList opening = {"Start time:639000 map:Denver", "00000 weather x:-120 y:500 d:6",
+                               "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:LW",
+                               "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:SN"};
+  form_.Memo = opening;
+  const std::uint64_t seed = form_.OpeningSeed();
+
+  struct TCase {
+    const char* why;
+    TStringList log;
+    bool same;
+  };
+  auto with = [&opening](std::vector<std::string> more) {
+    TStringList log = opening;
+    log.insert(log.end(), more.begin(), more.end());
+    return log;
+  };
+  auto replaced = [&opening](size_t i, const std::string& line) {
+    TStringList log = opening;
+    log[i] = line;
+    return log;
+  };
+  const TCase cases[] = {
+      {"the whole log as a replay reads it", with({"00000 select a", "00000 up", "00002 spawn spawn:630 fuel:9000 "
+                                                  "delay:0 flightplan:LW", "00017 issue", "06001 end"}), true},
+      {"keys before the first tick", with({"00000 select b", "00000 spawn spawn:0 fuel:1 delay:0 flightplan:LW"}),
+       true},
+      {"another start time", replaced(0, "Start time:315000 map:Denver"), false},
+      {"the storm elsewhere", replaced(1, "00000 weather x:-120 y:480 d:6"), false},
+      {"another opening aircraft", replaced(3, "00000 spawn spawn:0 fuel:8000 delay:0 flightplan:SN"), false},
+      {"one opening aircraft fewer", TStringList(opening.begin(), opening.end() - 1), false},
+  };
+  for (const TCase& c : cases) {
+    form_.Memo = c.log;
+    EXPECT_EQ(form_.OpeningSeed() == seed, c.same) << c.why;
+  }
+}
+
 }  // namespace

@@ -118,8 +118,8 @@ void ExpectTimelineAddsUpTo(const TShiftReport& report, const TReportStats& s) {
   for (size_t i = 1; i < report.Events.size(); ++i) EXPECT_LE(report.Events[i - 1].Tick, report.Events[i].Tick);
 }
 
-// The report of a shift without a storm replays it exactly: it accounts for the
-// shift's own statistics and reaches the evaluation the game gave it.
+// The report replays a shift exactly, storm and all: it accounts for the shift's own
+// statistics and reaches the evaluation the game gave it.
 void ExpectReportMatchesShift(const TShiftReport& report, const TPlayedShift& shift) {
   ExpectTimelineAddsUpTo(report, shift.Stats);
   const TReportEvaluation& e = report.Evaluation;
@@ -143,9 +143,8 @@ class Report : public ::testing::Test {
 
 TEST_F(Report, UncontrolledShiftsOnEveryMapAddUpToTheirStatistics) {
   // Nobody at the scope: aircraft leave by the wrong fix or altitude, run into each
-  // other and the storm, and the departures wait all shift. The game's lightning
-  // strikes where the storm is drawn, and the report draws it afresh: a shift with a
-  // storm is only held to its own report's statistics.
+  // other and the storm, and the departures wait all shift. The shifts are played
+  // unpainted; the lightning does not care.
   struct TCase {
     char skill;
     int offer;
@@ -162,12 +161,8 @@ TEST_F(Report, UncontrolledShiftsOnEveryMapAddUpToTheirStatistics) {
     StartShift(g, c.skill, c.offer, c.seed);
     const TPlayedShift shift = Finish(g);
     const TShiftReport report = BuildShiftReport(shift.Log, "shift.txt");
-    if (g.GetRadar()->Storm) {
-      ++storms;
-      ExpectTimelineAddsUpTo(report, report.Stats);
-    } else {
-      ExpectReportMatchesShift(report, shift);
-    }
+    if (g.GetRadar()->Storm) ++storms;
+    ExpectReportMatchesShift(report, shift);
     EXPECT_EQ(report.MapName, g.GetRadar()->MapName);
     for (const auto& e : report.Events)
       ++seen[ReportEventName(e.Event) +
@@ -298,7 +293,8 @@ TEST_F(Report, ControlledShiftTellsTheTakeOffTheHandOffAndTheLanding) {
 
 TEST_F(Report, StormShiftReportsWhatTheGamesReplayShows) {
   // The game's replay at normal speed, painted after every timer event as the window
-  // does, and the report, both drawing the lightning from the same numbers.
+  // does, and the report: the storm strikes alike in both, whatever the game's
+  // generator holds.
   TGame g(nullptr, nullptr);
   StartShift(g, '5', 0, 9);
   ASSERT_NE(g.GetRadar()->Storm, nullptr);
@@ -315,9 +311,9 @@ TEST_F(Report, StormShiftReportsWhatTheGamesReplayShows) {
   const TRadar& replayed = *g.GetRadar();
   ASSERT_GT(replayed.WeatherLosses, 0);
 
-  GameRandom().Seed(4711);
+  GameRandom().Seed(99);
   const TShiftReport report = BuildShiftReport(shift.Log, "storm.txt");
-  ExpectTimelineAddsUpTo(report, report.Stats);
+  ExpectReportMatchesShift(report, shift);
   EXPECT_EQ(report.Stats.WeatherLosses, replayed.WeatherLosses);
   EXPECT_EQ(report.Stats.Collisions, replayed.Collisions);
   EXPECT_EQ(report.Stats.ConflictTicks, replayed.ConflictTicks);

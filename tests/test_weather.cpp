@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "objects/Weather.h"
+#include "platform/Bitmap.h"
 #include "platform/Random.h"
 #include "radar/Radar.h"
 #include "ui/uConst.h"
@@ -188,7 +189,7 @@ TEST_F(WeatherTest, FlashesFollowPhaseAndDraw) {
       ASSERT_EQ(storm.GetPicture()[27 * 48 + 38], 'd');
       ASSERT_EQ(storm.GetPicture()[5 * 48 + 41], 'e');
       storm.Phase = phase;
-      GameRandom().Seed(SeedForFlash(r));
+      storm.StartLightning(SeedForFlash(r));
       DrawOnClearFrame(storm);
       for (const Cell& c : cells) {
         bool lit = false;
@@ -211,7 +212,7 @@ TEST_F(WeatherTest, PhaseZeroThrowsABoltAndMovesTheStrikePoint) {
     TRandom replica(seed);
     EXPECT_EQ(replica.Random(5), r);
     const int c = replica.Random(47), e = replica.Random(41);
-    GameRandom().Seed(seed);
+    storm.StartLightning(seed);
     DrawOnClearFrame(storm);
     EXPECT_EQ(storm.StrikePoint.x, 90 + 3 * c);
     EXPECT_EQ(storm.StrikePoint.y, 60 + 3 * e);
@@ -274,6 +275,62 @@ TEST_F(WeatherTest, SpawnWeatherStartsFromEachSideAndVariantOfItsTable) {
     EXPECT_EQ(radar_->Storm->Direction, c.heading);
     EXPECT_EQ(GameRandom().Random(1 << 30), copy.Random(1 << 30)) << "drew as often as predicted";
   }
+}
+
+// The lightning is the storm's own: thrown at the end of every tick from its own
+// generator, never from the game's, and the paint only shows it. A storm painted
+// after every tick (and twice more besides) and one never painted strike alike, and
+// neither takes a number from the game's generator.
+TEST_F(WeatherTest, LightningIsThrownInTheTickFromItsOwnGenerator) {
+  auto painted = TRadar::CreateMap<TEmptyMap>();
+  auto unpainted = TRadar::CreateMap<TEmptyMap>();
+  for (auto* r : {painted.get(), unpainted.get()}) {
+    r->Storm = std::make_unique<TWeather>(r, TLocation{3, 3}, 3);
+    r->StartStorm(77);
+  }
+  TBitmap canvas(650, 560);
+  GameRandom().Seed(5);
+  std::set<std::pair<int, int>> strikes;
+  for (int tick = 0; tick < 60; ++tick) {
+    SCOPED_TRACE(tick);
+    const TWeather& a = *painted->Storm;
+    const TWeather& b = *unpainted->Storm;
+    ASSERT_EQ(a.StrikePoint.x, b.StrikePoint.x);
+    ASSERT_EQ(a.StrikePoint.y, b.StrikePoint.y);
+    ASSERT_EQ(a.FlashPick, b.FlashPick);
+    EXPECT_EQ(a.BoltShown, a.Phase == 0);
+    if (a.BoltShown) {
+      // Every bolt lands in the cloud: c in 0..46, e in 0..40 blocks from its corner.
+      EXPECT_GE(a.StrikePoint.x, a.Location.x);
+      EXPECT_LE(a.StrikePoint.x, a.Location.x + 3 * 46);
+      EXPECT_GE(a.StrikePoint.y, a.Location.y);
+      EXPECT_LE(a.StrikePoint.y, a.Location.y + 3 * 40);
+      strikes.insert({a.StrikePoint.x - a.Location.x, a.StrikePoint.y - a.Location.y});
+    }
+    for (int paint = 0; paint < 3; ++paint) painted->Draw(10, 10, canvas);
+    const TLocation before = a.StrikePoint;
+    painted->Tick();
+    unpainted->Tick();
+    // A new bolt only when the phase comes round to 0.
+    if (a.Phase != 0) {
+      EXPECT_EQ(a.StrikePoint.x, before.x);
+      EXPECT_EQ(a.StrikePoint.y, before.y);
+    }
+  }
+  EXPECT_GT(strikes.size(), 5u) << "the bolts fall all over the cloud";  // 10 bolts in 60 ticks
+  TRandom untouched(5);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(GameRandom().Random(1000), untouched.Random(1000)) << "draw " << i;
+
+  // The seed decides the sky.
+  auto other = TRadar::CreateMap<TEmptyMap>();
+  other->Storm = std::make_unique<TWeather>(other.get(), TLocation{3, 3}, 3);
+  other->StartStorm(78);
+  std::set<std::pair<int, int>> otherStrikes;
+  for (int tick = 0; tick < 60; ++tick, other->Tick())
+    if (other->Storm->BoltShown)
+      otherStrikes.insert({other->Storm->StrikePoint.x - other->Storm->Location.x,
+                           other->Storm->StrikePoint.y - other->Storm->Location.y});
+  EXPECT_NE(otherStrikes, strikes);
 }
 
 }  // namespace

@@ -69,9 +69,6 @@ TShiftResult PlayShift(const TMapJob& job, unsigned long long seed) {
   while (game.State() == gsShift) {
     game.Tick();
     pilot.AfterTick(game);
-    // Of the picture only the storm matters to play: drawing it chooses where the
-    // lightning strikes (and draws the same random numbers as the whole picture).
-    if (game.State() == gsShift && game.GetRadar() && game.GetRadar()->Storm) game.GetRadar()->Storm->DrawFrame();
   }
   out.Seconds = double(std::clock() - c0) / CLOCKS_PER_SEC;
   if (std::getenv("FIGURES_LEFT")) {

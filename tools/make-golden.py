@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Records the golden replays under tests/replays: a storm-free shift of every map and
-level that the job offers reach, played by the autopilot in the headless driver.
+level that the job offers reach, played by the autopilot in the headless driver,
+and a few storm shifts (<map>-<level>-Storm: jobs of the grades that have storms,
+the first seed within reach whose storm takes an aircraft, else the first with a
+storm), which pin the storm's own lightning.
 For each shift it keeps the log (<map>-<level>.txt) and what replaying it must give
 (<map>-<level>.golden: a state hash every 100 ticks and the end statistics).
 Usage: tools/make-golden.py [path/to/tarmivo]. Rerun only when a change is meant to
@@ -43,20 +46,39 @@ for rating in range(7, 14):
                 if key in line and level in line and (name, level) not in jobs:
                     jobs[(name, level)] = (rating, index)
 
+# Storm shifts: (map, level, rating whose offers hold the job).
+STORM_JOBS = [("Atlanta", "Prime Time", 11), ("Denver", "Prime Time", 12), ("New York", "Prime Time", 13)]
+for name, level, rating in STORM_JOBS:
+    index = next(i for i, line in enumerate(offers_for(rating)) if name in line and level in line)
+    jobs[(name, level, "storm")] = (rating, index)
+
+
+def record(name, level, storm, rating, index, tmp):
+    start = ["key enter", "char l", "tick"] + ["key down"] * index + ["key enter"]
+    length = 6001 if level in ("Trainee", "Graveyard") else 9001
+    played = ["autopilot on", f"tick {length}", "log", "state"]
+    first = None
+    for seed in range(1, 100):
+        log = run(start + ["log"], seed, tmp)[-1]
+        if any(" weather " in l for l in log) != storm:
+            continue
+        log, state = run(start + played, seed, tmp)[-2:]
+        if not storm or state["radar"]["stats"]["WeatherLosses"] > 0:
+            return seed, log, length
+        first = first or (seed, log, length)
+        if seed > 40:
+            break
+    return first
+
+
 os.makedirs(out_dir, exist_ok=True)
-for (name, level), (rating, index) in sorted(jobs.items()):
+for key, (rating, index) in sorted(jobs.items()):
+    name, level, storm = key[0], key[1], len(key) > 2
     with tempfile.TemporaryDirectory() as tmp:
         with open(os.path.join(tmp, "Tarmivo.career"), "w") as f:
             f.write(f"[Career]\nVersion=1\nRating={rating}\nCareerTotal=0\nSalary={(rating - 5) * 6000}\n")
-        start = ["key enter", "char l", "tick"] + ["key down"] * index + ["key enter"]
-        length = 6001 if level in ("Trainee", "Graveyard") else 9001
-        for seed in range(1, 100):
-            log = run(start + ["log"], seed, tmp)[-1]
-            if any(" weather " in l for l in log):
-                continue
-            log = run(start + ["autopilot on", f"tick {length}", "log"], seed, tmp)[-1]
-            break
-        base = f"{name.replace(' ', '')}-{level.replace(' ', '')}"
+        seed, log, length = record(name, level, storm, rating, index, tmp)
+        base = f"{name.replace(' ', '')}-{level.replace(' ', '')}" + ("-Storm" if storm else "")
         path = os.path.join(out_dir, base + ".txt")
         with open(path, "wb") as f:
             f.write(("\r\n".join(log) + "\r\n").encode())

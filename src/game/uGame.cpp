@@ -175,11 +175,9 @@ bool TGame::Tick() {
     case gsInstantReplay:
     case gsDiskReplay:
       // Faster playback runs every tick in order and only leaves out the paints
-      // between them: the window paints once per timer event. The storm places its
-      // lightning, which decides whom it takes, when it is drawn; a paint left out
-      // still places it, so that every speed plays the same storm.
+      // between them: the window paints once per timer event. The storm's lightning
+      // is thrown in the tick, so every speed plays the same storm.
       for (std::int32_t i = 0; i < ReplaySpeed; ++i) {
-        if (i > 0 && radar_ && radar_->Storm) radar_->Storm->DrawFrame();
         if (!ReplayTick()) {
           Cancel();
           break;
@@ -474,6 +472,7 @@ void TGame::StartShift() {
     TAirplane* a = radar_->SpawnRandomAirplane(0);
     if (a) LogForm().LogSpawn(0, *a);
   }
+  radar_->StartStorm(LogForm().OpeningSeed());
   ScheduleTime = 0;
 }
 
@@ -497,6 +496,7 @@ void TGame::PrepareReplay() {
   if (radar_) {
     radar_->StartTimeOfDay = LogForm().LogStartTime;
     LogForm().ReplayStep(radar_.get(), 0);
+    radar_->StartStorm(LogForm().OpeningSeed());
   } else if (!LogForm().ReplayFailed) {
     LogForm().ReportUnknownMap();
   }

@@ -1,7 +1,6 @@
 #include "objects/Weather.h"
 
 #include "objects/Airplane.h"
-#include "platform/Random.h"
 #include "radar/Radar.h"
 #include "ui/uConst.h"
 
@@ -103,11 +102,27 @@ bool TWeather::Covers(TLocation at) const {
   return Distance(StrikePoint, at) < 50;
 }
 
+void TWeather::StartLightning(std::uint64_t seed) {
+  Lightning.Seed(seed);
+  Flash();
+}
+
+void TWeather::Flash() {
+  // One draw per frame decides which of the flashing parts light up.
+  FlashPick = Lightning.Random(5);
+  BoltShown = Phase == 0;
+  if (BoltShown) {
+    // A new bolt somewhere in the cloud; the danger moves with it.
+    const int c = Lightning.Random(47);
+    const int e = Lightning.Random(41);
+    StrikePoint = TLocation{Location.x + 3 * c, Location.y + 3 * e};
+  }
+}
+
 void TWeather::DrawFrame() {
   const int x = Location.x, y = Location.y;
   const int p = Phase;
-  // One draw per frame decides which of the flashing parts light up.
-  const int r = GameRandom().Random(5);
+  const int r = FlashPick;
   const std::string& picture = GetPicture();
   for (int j = 0; j < PictureRows; ++j) {
     for (int k = 0; k < PictureColumns; ++k) {
@@ -133,17 +148,13 @@ void TWeather::DrawFrame() {
       PlotBlock(x + 3 * k, y + 3 * j, colour);
     }
   }
-  if (p == 0) {
-    // A new bolt somewhere in the cloud; the danger moves with it.
-    const int c = GameRandom().Random(47);
-    const int e = GameRandom().Random(41);
-    const TLocation origin{x + 3 * c, y + 3 * e};
+  if (BoltShown) {
+    // The bolt of this phase, where Flash threw it.
     const std::string bolt = BoltPicture;
     for (size_t i = 0; i < bolt.size(); ++i) {
       if (bolt[i] != '*') continue;
       const int column = int(i) % BoltColumns, row = int(i) / BoltColumns;
-      PlotBlock(origin.x + 3 * column, origin.y + 3 * row, WeatherLightning);
+      PlotBlock(StrikePoint.x + 3 * column, StrikePoint.y + 3 * row, WeatherLightning);
     }
-    StrikePoint = origin;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Random.h"
 #include "radar/Root.h"
 #include "radar/uHeading.h"
 #include "radar/uTicker.h"
@@ -13,6 +14,14 @@ class TWeather : public TRoot {
   TWeather(TRadar* radar, TLocation startCell, THeading direction);
   void DrawFrame() override;
   void TickObject() override;
+  // Decides the frame after a tick: which flashing part lights up and, in phase 0,
+  // where the new bolt strikes. The radar calls it at the end of every tick (and
+  // once when the storm is started), so the lightning is part of the game and not
+  // of the paint: a frame left unpainted strikes the same.
+  void Flash();
+  // Seeds the lightning's own generator and throws the first flash, the one the
+  // scope shows before the first tick.
+  void StartLightning(std::uint64_t seed);
   void NextPhase();
   void Move();
   bool Covers(TLocation at) const;
@@ -24,4 +33,9 @@ class TWeather : public TRoot {
   TLocation StrikePoint{0, 0};
   std::string Picture;
   THeading Direction = 0;
+  // The storm draws only from its own generator, seeded from the shift's opening log
+  // lines, so a replay strikes where the shift struck.
+  TRandom Lightning;
+  std::int32_t FlashPick = 4;  // 0..4: which flashing part lights up (4: none)
+  bool BoltShown = false;      // the frame shows the bolt thrown at StrikePoint
 };

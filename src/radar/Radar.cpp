@@ -119,6 +119,8 @@ void TRadar::Tick() {
   if (Storm) Storm->TickObject();
   for (int n = MaxAirplanes; n >= 1; --n)
     if (slots_[size_t(n)]) slots_[size_t(n)]->TickObject();
+  // The lightning of the frame after this tick: the aircraft meet it next tick.
+  if (Storm) Storm->Flash();
 }
 
 void TRadar::SetMessage(const std::string& text) {
@@ -159,6 +161,10 @@ void TRadar::SpawnWeather() {
       break;
   }
   Storm = std::make_unique<TWeather>(this, cell, heading);
+}
+
+void TRadar::StartStorm(std::uint64_t seed) {
+  if (Storm) Storm->StartLightning(seed);
 }
 
 // ---- drawing ----

@@ -82,6 +82,11 @@ class TRadar : public TRoot, public TShiftStatistics {
   void ResetStatistics();
   const TShiftStatistics& Statistics() const { return *this; }
   void SpawnWeather();
+  // Seeds the storm's lightning, if there is a storm, and throws its first flash.
+  // A shift calls it once its opening log lines are written and a replay once it
+  // has read them, with the seed those lines give (TLogForm::OpeningSeed), so both
+  // strike alike from the first frame on.
+  void StartStorm(std::uint64_t seed);
 
   // Look-ups walk the object list in order and return the first match or none.
   TRoot* FindObject(const std::string& name) const;

@@ -403,6 +403,26 @@ bool TLogForm::ReplayStep(TRadar* radar, std::int32_t tick) {
   }
 }
 
+std::uint64_t TLogForm::OpeningSeed() const {
+  // FNV-1a over the lines, each ended by a line feed.
+  std::uint64_t hash = 14695981039346656037ull;
+  auto add = [&hash](const std::string& line) {
+    for (const unsigned char c : line) hash = (hash ^ c) * 1099511628211ull;
+    hash = (hash ^ '\n') * 1099511628211ull;
+  };
+  if (Memo.empty()) return hash;
+  add(Memo[0]);
+  for (std::size_t i = 1; i < Memo.size(); ++i) {
+    const std::string& line = Memo[i];
+    const std::size_t blank = line.find(' ');
+    if (blank == 0 || blank == std::string::npos || line.find_first_not_of('0') != blank) break;
+    const std::string word = line.substr(blank + 1, line.find(' ', blank + 1) - (blank + 1));
+    if (word != "weather" && word != "spawn") break;
+    add(line);
+  }
+  return hash;
+}
+
 std::string TLogForm::SaveReplay() {
   if (Memo.empty()) return std::string();
   const std::string folder = Platform::ReplayFolder();

@@ -70,6 +70,14 @@ class TLogForm {
   // error stream; the journal then stays for the next start).
   std::string RecoverJournal();
 
+  // The seed of the storm's lightning: a hash of the log's opening lines, the start
+  // line and the lines stamped 0 that follow it (the storm and the opening aircraft),
+  // stopping at the first other line. A shift asks once it has written them and a
+  // replay once it has carried them out; both then see the same text, so a replay
+  // strikes where its shift struck, and two shifts seldom share a sky. Keys pressed
+  // before the first tick are stamped 0 as well but are not part of the opening.
+  std::uint64_t OpeningSeed() const;
+
   TStringList Memo;   // the current log
   TStringList Memo2;  // the built-in demo log (replay/DemoLog.h)
   std::string LogMapName;

@@ -13,8 +13,6 @@ namespace {
 const char* const CallSignNote =
     "Call signs are drawn afresh for this replay: the log does not record them, so they differ from the ones "
     "heard during the shift.";
-const char* const StormNote =
-    "The storm's lightning is drawn afresh as well, so whom the storm takes can differ from the shift as played.";
 
 std::string Pad(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
@@ -57,7 +55,6 @@ std::string FormatText(const TShiftReport& r) {
   o += "Shift report: " + r.Source + "\n";
   o += ShiftLine(r) + "\n";
   o += std::string(CallSignNote) + "\n";
-  if (r.Storm) o += std::string(StormNote) + "\n";
   for (const auto& w : r.Warnings) o += "Warning: " + w + "\n";
   o += "\nTimeline\n";
   o += "  time        tick  ac  call sign  plan  event\n";
@@ -95,7 +92,6 @@ std::string FormatMarkdown(const TShiftReport& r) {
   o += "# Shift report: " + MarkdownCell(r.Source) + "\n\n";
   o += ShiftLine(r) + ".\n\n";
   o += "> " + std::string(CallSignNote) + "\n";
-  if (r.Storm) o += ">\n> " + std::string(StormNote) + "\n";
   for (const auto& w : r.Warnings) o += "\n**Warning:** " + MarkdownCell(w) + "\n";
   o += "\n## Timeline\n\n";
   o += "| Time | Tick | Aircraft | Call sign | Plan | Event |\n|---|---:|---|---|---|---|\n";
@@ -129,7 +125,6 @@ std::string FormatJson(const TShiftReport& r) {
   j.Field("callSignsDrawnAfresh", true);
   j.Field("note", CallSignNote);
   j.Field("storm", r.Storm);
-  if (r.Storm) j.Field("stormNote", StormNote);
   j.Key("warnings").BeginArray();
   for (const auto& w : r.Warnings) j.Value(w);
   j.EndArray();

@@ -478,6 +478,7 @@ TShiftReport BuildShiftReport(const TStringList& log, const std::string& source)
 
   TWatcher watcher(*radar, report);
   bool more = form.ReplayStep(radar.get(), 0);
+  radar->StartStorm(form.OpeningSeed());
   watcher.AfterCommands();
   report.Storm = radar->Storm != nullptr;
   while (more && !form.ReplayFailed) {
@@ -487,9 +488,6 @@ TShiftReport BuildShiftReport(const TStringList& log, const std::string& source)
     watcher.AfterTick();
     more = form.ReplayStep(radar.get(), radar->TicksPlayed);
     watcher.AfterCommands();
-    // The storm places its lightning, which decides whom it takes, when it is
-    // drawn: as in the game's replay, once after every timer event.
-    if (radar->Storm) radar->Storm->DrawFrame();
   }
   if (form.ReplayFailed) throw failure("The replay log " + source + " is damaged");
   const std::int32_t lastCarriedOut = form.ReplayLineIndex - 1;

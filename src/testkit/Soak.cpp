@@ -557,9 +557,7 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
         result.InstantReplay = "left at tick " + std::to_string(game.GetRadar()->TicksPlayed);
       } else {
         const TShiftStatistics replayed = game.GetRadar()->Statistics();
-        if (result.Storm) {
-          result.InstantReplay = "to its end (storm: not compared)";
-        } else if (replayed != live) {
+        if (replayed != live) {
           throw TSoakFailure("the instant replay ended with other figures: " + replayed.ToString() + "; the shift had " +
                              live.ToString());
         } else {
@@ -613,9 +611,7 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
       if (replayed.TicksPlayed != live.TicksPlayed)
         throw TSoakFailure("the replay from disk stopped at tick " + std::to_string(replayed.TicksPlayed) + " of " +
                            std::to_string(live.TicksPlayed));
-      if (result.Storm) {
-        result.DiskReplay = "to its end (storm: not compared)";
-      } else if (replayed != live) {
+      if (replayed != live) {
         throw TSoakFailure("the replay from disk ended with other figures: " + replayed.ToString() +
                            "; the shift had " + live.ToString());
       } else {
@@ -712,7 +708,7 @@ TLongShift SoakLongShift(THeadlessGame& g, const TLongShiftOptions& options) {
       result.Failures.push_back("the replay of the log stopped at tick " +
                                 std::to_string(result.Replayed.TicksPlayed) + " of " +
                                 std::to_string(result.Live.TicksPlayed));
-    else if (!result.Storm && !result.ReplaySame)
+    else if (!result.ReplaySame)
       result.Failures.push_back("the replay of the log ended with other figures: " + result.Replayed.ToString() +
                                 "; the shift had " + result.Live.ToString());
     // The shift log is the record of the shift, kept whole until the player saves
@@ -918,7 +914,7 @@ int RunSoak(const std::vector<std::string>& args, const std::string& scratchFold
           << Bytes(l.End.RssBytes - l.WarmUp.RssBytes) << ")\n";
       out << "  log lines stamped 100000 or later: " << l.SixDigitStamps << "; replayed "
           << (l.ReplayedToEnd ? "to its end" : "NOT to its end") << ", "
-          << (l.Storm ? "storm: figures not compared" : l.ReplaySame ? "same figures" : "OTHER figures") << "\n";
+          << (l.ReplaySame ? "same figures" : "OTHER figures") << (l.Storm ? " (storm)" : "") << "\n";
       out << "  figures: " << l.Live.ToString() << "\n";
     }
     for (const std::string& f : l.Failures) out << "  failure: " << f << "\n";
