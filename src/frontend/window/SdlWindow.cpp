@@ -298,28 +298,18 @@ class TSdlWindow {
         r = picker.Click(cx - 10, cy - 10);  // the dialog is drawn over the picture at (10, 10)
       } else if (e.type == SDL_MOUSEWHEEL && e.wheel.y != 0) {
         r = e.wheel.y > 0 ? picker.Up() : picker.Down();
-      }
-      if (e.type != SDL_KEYDOWN) {
-        if (r == TFilePicker::TResult::Chosen) {
-          Show(canvas_);
-          return picker.Chosen();
+      } else if (e.type == SDL_KEYDOWN) {
+        switch (e.key.keysym.sym) {
+          case SDLK_UP: r = picker.Up(); break;
+          case SDLK_DOWN: r = picker.Down(); break;
+          case SDLK_PAGEUP: r = picker.PageUp(); break;
+          case SDLK_PAGEDOWN: r = picker.PageDown(); break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER:
+          case SDLK_SPACE: r = picker.Enter(); break;
+          case SDLK_ESCAPE: r = picker.Escape(); break;
+          default: break;
         }
-        if (r == TFilePicker::TResult::Cancelled) {
-          Show(canvas_);
-          return std::nullopt;
-        }
-        continue;
-      }
-      switch (e.key.keysym.sym) {
-        case SDLK_UP: r = picker.Up(); break;
-        case SDLK_DOWN: r = picker.Down(); break;
-        case SDLK_PAGEUP: r = picker.PageUp(); break;
-        case SDLK_PAGEDOWN: r = picker.PageDown(); break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_SPACE: r = picker.Enter(); break;
-        case SDLK_ESCAPE: r = picker.Escape(); break;
-        default: break;
       }
       if (r == TFilePicker::TResult::Chosen) {
         Show(canvas_);
