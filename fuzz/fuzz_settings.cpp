@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzFiles.h"
 #include "game/uGame.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
@@ -17,26 +18,11 @@
 
 namespace {
 
-std::string g_folder;
+using fuzzfiles::Check;
+using fuzzfiles::g_folder;
+using fuzzfiles::RemoveFolder;
+using fuzzfiles::WriteFile;
 int g_messages = 0;
-
-void RemoveFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(g_folder, ec);
-}
-
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
-}
-
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  std::fprintf(stderr, "fuzz_settings: %s\n", what);
-  std::abort();
-}
 
 }  // namespace
 
@@ -44,6 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char folder[] = "/dev/shm/tarmivo-fuzz-settings-XXXXXX";
   if (!mkdtemp(folder)) std::abort();
   g_folder = folder;
+  fuzzfiles::g_target = "fuzz_settings";
   std::atexit(RemoveFolder);
   SetSettingsPath(g_folder + "/Tarmivo.ini");
   Platform::SetMessageHandler([](const std::string&) { ++g_messages; });
