@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""The browser build in a real browser: a headless chromium loads the page from a local
+server, a player's keys arrive as key events, and the canvas must hold exactly the
+picture the native headless driver paints after the same seed, keys and ticks -- on
+the title, in a shift with an aircraft selected, and on the evaluation after a whole
+shift. Then "save replay" must leave a file that survives a reload and is listed by
+the replay picker, and the page must stay small and fast: first picture, the time of
+a timer event over a busy Prime Time shift, and the size of the program.
+
+    web_browser.py PROGRAM WEB_DIR [--shots DIR]
+
+PROGRAM is the native game, WEB_DIR the browser build (./web.sh makes build-web/).
+With --shots, screenshots of the page are kept in DIR."""
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "web"))
+from devtools import Browser, DevToolsError  # noqa: E402
+
+WIDTH, HEIGHT = 650, 560
+SEED = 7
+# Budgets the page must keep.
+MAX_PROGRAM_BYTES = 1_500_000       # the .wasm and the .js together, before compression
+MAX_FIRST_PICTURE_MS = 1000
+MAX_TIMER_EVENT_MS = 2.0
+
+
+def fail(message, browser=None):
+    if browser and browser.console:
+        message += "\npage console (last lines):\n  " + "\n  ".join(browser.console[-15:])
+    sys.exit("FAIL: " + message)
+
+
+def read_png_rgb(path):
+    """The RGB pixels of a PNG the game wrote (8-bit truecolour, unfiltered rows)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + " is not a PNG")
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour != 2:
+                raise ValueError(path + ": not 8-bit RGB")
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    rows = []
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        if line[0] != 0:
+            raise ValueError(path + ": filtered rows are not expected")
+        rows.append(line[1:])
+    return width, height, b"".join(rows)
+
+
+def write_png_rgb(path, width, height, rgb):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    raw = b"".join(b"\0" + rgb[y * width * 3:(y + 1) * width * 3] for y in range(height))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def native_pictures(program, script_lines, folder):
+    """Runs the native driver over the script; returns the screenshots' pixels in order."""
+    shots, lines = [], []
+    for line in script_lines:
+        if line == "SHOT":
+            shots.append(os.path.join(folder, "native%d.png" % len(shots)))
+            line = "screenshot " + shots[-1]
+        lines.append(line)
+    env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"),
+               XDG_DATA_HOME=os.path.join(folder, "data"), SDL_AUDIODRIVER="dummy")
+    run = subprocess.run([program, "--headless", "--seed", str(SEED)], input="\n".join(lines) + "\n",
+                         text=True, capture_output=True, cwd=folder, env=env, timeout=300)
+    if run.returncode != 0:
+        fail("the native driver failed: " + run.stderr[-2000:])
+    return [read_png_rgb(p)[2] for p in shots]
+
+
+CANVAS_RGB = """(() => {
+  const c = document.getElementById('screen');
+  if (!c || c.width !== %d || c.height !== %d) return null;
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  const rgb = new Uint8Array(d.length / 4 * 3);
+  for (let i = 0, j = 0; i < d.length; i += 4, j += 3) { rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2]; }
+  let s = '';
+  for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+  return btoa(s);
+})()""" % (WIDTH, HEIGHT)
+
+
+def canvas_rgb(browser):
+    data = browser.evaluate(CANVAS_RGB)
+    if data is None:
+        fail("the page has no 650 x 560 canvas with id 'screen'", browser)
+    return base64.b64decode(data)
+
+
+def compare(name, browser_rgb, native_rgb, folder, keep):
+    if browser_rgb == native_rgb:
+        return
+    differing = sum(1 for i in range(0, len(native_rgb), 3) if browser_rgb[i:i + 3] != native_rgb[i:i + 3])
+    where = keep or folder
+    write_png_rgb(os.path.join(where, name + "-browser.png"), WIDTH, HEIGHT, browser_rgb)
+    write_png_rgb(os.path.join(where, name + "-native.png"), WIDTH, HEIGHT, native_rgb)
+    fail("%s: the canvas differs from the native picture in %d pixels (both pictures in %s)"
+         % (name, differing, where))
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".js": "text/javascript", ".data": "application/octet-stream"}
+
+    def log_message(self, *args):
+        pass
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+
+def serve(folder):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(QuietHandler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def program_bytes(web_dir):
+    names = [n for n in os.listdir(web_dir) if n.endswith(".wasm") or (n.endswith(".js") and n != "sw.js")]
+    return sum(os.path.getsize(os.path.join(web_dir, n)) for n in names), sorted(names)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("web_dir")
+    parser.add_argument("--shots")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.web_dir, "index.html")):
+        fail(args.web_dir + " holds no browser build (./web.sh builds it)")
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+
+    size, names = program_bytes(args.web_dir)
+    if size > MAX_PROGRAM_BYTES:
+        fail("the program is %d bytes (%s), more than %d" % (size, ", ".join(names), MAX_PROGRAM_BYTES))
+
+    folder = tempfile.mkdtemp(prefix="tarmivo-web-")
+    # Title; a Trainee shift 50 ticks in; an aircraft selected; the evaluation after the
+    # whole shift (it ends after 6001 ticks).
+    native = native_pictures(args.program, [
+        "SHOT", "key enter", "char 1", "key enter", "tick 50", "SHOT", "char a", "tick 5", "SHOT",
+        "tick 6000", "key enter", "tick 5", "SHOT"], folder)
+
+    server = serve(args.web_dir)
+    url = "http://127.0.0.1:%d/index.html?seed=%d&test=1" % (server.server_address[1], SEED)
+    browser = Browser(log=open(os.path.join(folder, "chromium.log"), "w"))
+    figures = {}
+    try:
+        browser.open_page(1400, 1250)
+        browser.navigate(url)
+        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+        figures["first picture, first load (ms)"] = browser.evaluate("window.tarmivo.firstPictureMs")
+
+        def shot(name):
+            if args.shots:
+                browser.screenshot(os.path.join(args.shots, name + ".png"))
+
+        def step(n):
+            if browser.evaluate("window.tarmivo.step(%d)" % n) is False:
+                fail("the game ended while stepping", browser)
+
+        def state():
+            return browser.evaluate("window.tarmivo.state()")
+
+        compare("title", canvas_rgb(browser), native[0], folder, args.shots)
+        shot("title")
+        for key in ("Enter", "1", "Enter"):
+            browser.press(key)
+        step(50)
+        compare("shift", canvas_rgb(browser), native[1], folder, args.shots)
+        browser.press("a")
+        step(5)
+        compare("selected", canvas_rgb(browser), native[2], folder, args.shots)
+        shot("shift-selected")
+        step(6000)
+        browser.press("Enter")
+        step(5)
+        if state()["state"] != 9:
+            fail("no evaluation after the shift: %s" % state(), browser)
+        compare("evaluation", canvas_rgb(browser), native[3], folder, args.shots)
+        shot("evaluation")
+
+        # Save the replay, then find it again after a reload: in the stored files and
+        # in the replay picker.
+        before = set(browser.evaluate("window.tarmivo.files()"))
+        for key in ("ArrowDown", "ArrowDown", "Enter"):
+            browser.press(key)
+        step(2)
+        browser.wait_for("window.tarmivo.files().length > %d" % len(before), timeout=10)
+        saved = sorted(set(browser.evaluate("window.tarmivo.files()")) - before)
+        if len(saved) != 1 or not saved[0].endswith(".txt"):
+            fail("save replay left %s" % saved, browser)
+        # The save reaches IndexedDB asynchronously; give it the moment a player would.
+        time.sleep(1.0)
+        browser.reload()
+        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+        figures["first picture, reload (ms)"] = browser.evaluate("window.tarmivo.firstPictureMs")
+        if saved[0] not in browser.evaluate("window.tarmivo.files()"):
+            fail("%s was gone after a reload" % saved[0], browser)
+        browser.press("Enter")
+        browser.press("r")
+        step(1)
+        entries = browser.evaluate("window.tarmivo.pickerEntries()")
+        if not entries or saved[0] not in entries:
+            fail("the replay picker lists %s, not %s" % (entries, saved[0]), browser)
+        shot("picker")
+        browser.press("Escape")
+
+        # A busy Prime Time shift, timed in the page.
+        browser.navigate(url)
+        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+        for key in ("Enter", "5"):
+            browser.press(key)
+        step(1)
+        browser.press("Enter")
+        step(600)
+        browser.evaluate("window.tarmivo.resetTimerStats()")
+        step(3000)
+        stats = browser.evaluate("window.tarmivo.timerStats()")
+        figures["timer event over 3000 Prime Time ticks (ms)"] = {k: round(v, 3) for k, v in stats.items()}
+    except DevToolsError as e:
+        fail(str(e), browser)
+    finally:
+        browser.close()
+        server.shutdown()
+
+    figures["program bytes (%s)" % " + ".join(names)] = size
+    print("web_browser:", json.dumps(figures))
+    first = min(figures["first picture, first load (ms)"], figures["first picture, reload (ms)"])
+    if first > MAX_FIRST_PICTURE_MS:
+        fail("the first picture took %.0f ms" % first)
+    if stats["count"] != 3000:
+        fail("the page timed %s timer events, not 3000" % stats["count"])
+    if stats["meanMs"] > MAX_TIMER_EVENT_MS:
+        fail("a timer event took %.2f ms on average" % stats["meanMs"])
+    print("web_browser: ok")
+
+
+if __name__ == "__main__":
+    main()
