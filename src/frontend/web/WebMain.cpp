@@ -3,6 +3,7 @@
 // the page's one thread, between two of its events, so a tick, a key and a paint
 // never overlap.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -275,6 +276,9 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test) {
   // A shift's journal needs a file kept up to date while it is played; the page keeps
   // its files only when it syncs them, so a closed tab loses the running shift.
   options.Journal = false;
+  // The browser's file system starts with a mask that leaves new files unreadable
+  // (0777); a desktop's usual one instead.
+  ::umask(022);
   Platform::SetProgramFolder(kProgramFolder);
   SetSettingsPath(Platform::FilePlaces().Settings);
   InitColourScheme();
