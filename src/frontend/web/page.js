@@ -23,6 +23,9 @@
     state: function () { return answer(Module._web_state()); },
     // Resolves once every saved file has reached IndexedDB.
     whenSaved: function () { return new Promise(function (resolve) { afterSync(resolve); }); },
+    // The sound's state: 'none' before the first key or click (or without WebAudio),
+    // else the audio context's ('running', 'suspended').
+    audioState: function () { return audio ? audio.state : 'none'; },
     // What picking a file in the upload chooser does, for a test that cannot click it.
     upload: function (name, text) { uploadBytes(name, new TextEncoder().encode(text)); }
   };
