@@ -280,6 +280,12 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test) {
   // (0777); a desktop's usual one instead.
   ::umask(022);
   Platform::SetProgramFolder(kProgramFolder);
+  // Every save goes on to IndexedDB, the first settings file included.
+  Platform::SetSavedFileHandler([](const std::string& path) {
+    // A saved replay is also offered as a download, except the player's own upload.
+    const bool replay = InFolder(path, Platform::ReplayFolder());
+    page_saved(path.c_str(), replay && !g_uploading ? 1 : 0);
+  });
   SetSettingsPath(Platform::FilePlaces().Settings);
   InitColourScheme();
   const std::string settings = TakeSettingsMessage();
@@ -288,11 +294,6 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test) {
   Platform::SetFileDialogHandler([](const std::string& folder) -> std::optional<std::string> {
     if (!g_game) return std::nullopt;
     return g_game->OpenPicker(folder);
-  });
-  Platform::SetSavedFileHandler([](const std::string& path) {
-    // A saved replay is also offered as a download, except the player's own upload.
-    const bool replay = InFolder(path, Platform::ReplayFolder());
-    page_saved(path.c_str(), replay && !g_uploading ? 1 : 0);
   });
   // No system mixer in a browser: the volume keys change the game's own volume.
   SetMixerFactory(&CreateGameVolumeMixer);

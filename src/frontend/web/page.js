@@ -113,11 +113,15 @@
     else if (canvas.requestFullscreen) canvas.requestFullscreen();
   }
 
-  // The client-area point under the pointer; null outside the picture.
+  // The client-area point under the pointer; null outside the picture. In
+  // fullscreen the canvas fills the screen and the picture keeps its proportions in
+  // the middle of it.
   function clientPoint(e) {
     var r = canvas.getBoundingClientRect();
     if (r.width <= 0 || r.height <= 0) return null;
-    var x = Math.floor((e.clientX - r.left) * W / r.width), y = Math.floor((e.clientY - r.top) * H / r.height);
+    var scale = Math.min(r.width / W, r.height / H);
+    var left = r.left + (r.width - W * scale) / 2, top = r.top + (r.height - H * scale) / 2;
+    var x = Math.floor((e.clientX - left) / scale), y = Math.floor((e.clientY - top) / scale);
     if (x < 0 || y < 0 || x >= W || y >= H) return null;
     return [x, y];
   }
