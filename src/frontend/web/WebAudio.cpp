@@ -15,6 +15,7 @@ EM_JS(int, web_audio_start, (int channel, double playback, const uint8_t* sample
 });
 EM_JS(void, web_audio_stop, (int channel), { Module.tarmivoPage.audioStop(channel); });
 EM_JS(void, web_audio_gain, (int percent), { Module.tarmivoPage.audioGain(percent); });
+EM_JS(void, web_audio_poll, (), { Module.tarmivoPage.audioPoll(); });
 
 class TWebAudioBackend : public TAudioBackend {
  public:
@@ -31,6 +32,7 @@ class TWebAudioBackend : public TAudioBackend {
   // for it never waits on the browser.
   void Stop(int channel) override { web_audio_stop(channel); }
   void SetGain(int percent) override { web_audio_gain(percent); }
+  void Poll() override { web_audio_poll(); }
 };
 
 }  // namespace

@@ -218,7 +218,10 @@
       var source = audio.createBufferSource();
       source.buffer = buffer;
       source.connect(volume);
-      var playing = { source: source, playback: playback };
+      // Where the audio clock stands still (a device gone, or none at all, as in a
+      // headless browser) the source never ends; its end is then reported a little
+      // after it was due, so no player waits for ever.
+      var playing = { source: source, playback: playback, due: performance.now() + buffer.duration * 1000 + 500 };
       source.onended = function () {
         if (channels[channel] !== playing) return;
         channels[channel] = null;
@@ -241,6 +244,14 @@
     playing.source.onended = null;
     try { playing.source.stop(); } catch (err) { }
     Module._web_audio_ended(channel, playing.playback);
+  }
+
+  // Called on every turn of the game's loop.
+  function audioPoll() {
+    var now = performance.now();
+    for (var channel = 0; channel < channels.length; ++channel) {
+      if (channels[channel] && now > channels[channel].due) audioStop(channel);
+    }
   }
 
   function audioGain(percent) {
@@ -353,6 +364,6 @@
 
   Module.tarmivoPage = {
     put: put, message: message, saved: saved, chooseUpload: chooseUpload, loadFiles: loadFiles,
-    audioStart: audioStart, audioStop: audioStop, audioGain: audioGain
+    audioStart: audioStart, audioStop: audioStop, audioPoll: audioPoll, audioGain: audioGain
   };
 })();
