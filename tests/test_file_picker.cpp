@@ -55,6 +55,21 @@ TEST(FilePicker, MissingReplaysFolderStartsBesideIt) {
   EXPECT_EQ(p.Cursor(), 1) << "without files, on the first folder rather than on ../";
 }
 
+TEST(FilePicker, ExtraEntryStandsBeforeTheFoldersInEveryFolderAndAnswersExtra) {
+  const std::string root = MakeTree();
+  TFilePicker p(root + "/Replays", "UPLOAD A LOG");
+  EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "UPLOAD A LOG", "old/", "Atlanta0.txt", "Atlanta1.txt"}));
+  EXPECT_EQ(p.Cursor(), 3) << "still on the first file";
+  p.Up();
+  p.Up();
+  EXPECT_EQ(p.Enter(), TFilePicker::TResult::Extra);
+  p.Down();
+  EXPECT_EQ(p.Enter(), TFilePicker::TResult::Open);  // into old/, which has it too
+  EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "UPLOAD A LOG", "x.TXT"}));
+  EXPECT_EQ(p.Enter(), TFilePicker::TResult::Chosen) << "a file is still chosen as before";
+  EXPECT_EQ(p.Chosen(), p.Folder() + "/x.TXT");
+}
+
 TEST(FilePicker, NaturalOrder) {
   const struct {
     const char* a;

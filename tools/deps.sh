@@ -26,6 +26,16 @@ if [ "${1:-}" = "--test" ]; then
   PACKAGES+=(lintian desktop-file-utils appstream)
 fi
 
+# The browser build (./web.sh): Debian's emscripten, the node module its optimiser
+# needs, and Python to serve the page.
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES=(emscripten node-acorn python3 cmake make)
+fi
+# The browser test drives Debian's chromium (with the browser build above).
+if [ "${1:-}" = "--test" ]; then
+  PACKAGES+=(chromium emscripten node-acorn)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Version.h"
+#include "app/Seed.h"
 #include "frontend/window/WindowModule.h"
 #include "frontend/headless/ScriptDriver.h"
 #include "platform/Assets.h"
@@ -39,14 +40,6 @@ void Usage(std::FILE* f) {
                "Files: run from its own folder, the game reads ./Tarmivo.ini and saves replays in Replays/\n"
                "beside the program; installed, it uses ~/.config/tarmivo/Tarmivo.ini (Tarmivo.career beside\n"
                "it) and ~/.local/share/tarmivo/Replays ($XDG_CONFIG_HOME, $XDG_DATA_HOME when set).\n");
-}
-
-bool ParseSeed(const char* s, unsigned long long& out) {
-  if (!s || !*s) return false;
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoull(s, &end, 10);
-  return errno == 0 && end && *end == 0 && s[0] != '-';
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "platform/Png.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 
+#ifdef TARMIVO_HAVE_ZLIB
 #include <zlib.h>
+#endif
 
 // A small PNG encoder: one IDAT chunk of zlib-compressed unfiltered rows.
 namespace {
@@ -43,6 +46,32 @@ void Chunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
+std::string ZlibStored(const std::string& data) {
+  // The zlib header for deflate with a 32 KB window and no preset dictionary; the
+  // two bytes read as a number are a multiple of 31, as the format asks.
+  std::string out("\x78\x01", 2);
+  constexpr size_t kMaxBlock = 65535;
+  size_t at = 0;
+  do {
+    const size_t len = std::min(kMaxBlock, data.size() - at);
+    const bool last = at + len == data.size();
+    out += char(last ? 1 : 0);  // BFINAL, BTYPE 00: stored
+    out += char(len & 0xFF);
+    out += char(len >> 8);
+    out += char(~len & 0xFF);
+    out += char((~len >> 8) & 0xFF);
+    out.append(data, at, len);
+    at += len;
+  } while (at < data.size());
+  std::uint32_t a = 1, b = 0;
+  for (unsigned char c : data) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  Put32(out, (b << 16) | a);
+  return out;
+}
+
 std::string EncodePng(const TBitmap& bmp) {
   const int w = bmp.Width(), h = bmp.Height();
   std::string raw;
@@ -56,6 +85,7 @@ std::string EncodePng(const TBitmap& bmp) {
       raw += char(ColorB(c));
     }
   }
+#ifdef TARMIVO_HAVE_ZLIB
   // zlib keeps screenshots small (a scope is mostly flat colour).
   uLongf zlen = compressBound(uLong(raw.size()));
   std::string z(zlen, '\0');
@@ -63,6 +93,9 @@ std::string EncodePng(const TBitmap& bmp) {
                 6) != Z_OK)
     return std::string();
   z.resize(zlen);
+#else
+  const std::string z = ZlibStored(raw);
+#endif
 
   std::string out("\x89PNG\r\n\x1a\n", 8);
   std::string ihdr;

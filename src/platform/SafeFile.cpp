@@ -11,10 +11,20 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace Platform {
 namespace {
+
+std::function<void(const std::string&)>& SavedFileHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+void NotifySaved(const std::string& path) {
+  if (SavedFileHandler()) SavedFileHandler()(path);
+}
 
 // Enough for any folder a player keeps; a guard against an endless search.
 constexpr int MaxCandidates = 1000000;
@@ -106,12 +116,14 @@ class TStagedFile {
     if (temp_.empty()) return LinkUnnamed(path);
     if (::link(temp_.c_str(), path.c_str()) == 0) return 0;
     if (!NoHardLinks(errno)) return errno;
+#ifndef __EMSCRIPTEN__
     // A file system without hard links: an exclusive rename where it has one.
     if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
       temp_.clear();
       return 0;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
     // The last resort claims the name with an empty file and renames over it: only
     // a crash in between can leave the empty file.
     const int claim = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -176,6 +188,28 @@ void CreateFolders(const std::string& folder) {
 
 std::string WriteNewFile(const std::string& folder, const std::function<std::string(int)>& nameFor,
                          const std::string& content) {
+#ifdef __EMSCRIPTEN__
+  // The browser's files live in memory and reach the disk (IndexedDB) only when the
+  // page syncs them, and nothing runs between two calls here: claiming the name
+  // exclusively and writing the whole file at once is as safe as linking.
+  for (int n = 0; n < MaxCandidates; ++n) {
+    const std::string path = folder + "/" + nameFor(n);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode());
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      throw FileError("Cannot create file", path, errno);
+    }
+    const int error = WriteAll(fd, content);
+    ::close(fd);
+    if (error) {
+      ::unlink(path.c_str());
+      throw FileError("Cannot write file", path, error);
+    }
+    NotifySaved(path);
+    return path;
+  }
+  throw std::runtime_error("No free file name in \"" + folder + "\"");
+#else
   TStagedFile staged(folder, content, folder, NewFileMode());
   // Linking never replaces an existing name, so the first free name wins even when
   // another program saves into the same folder at the same moment.
@@ -184,11 +218,13 @@ std::string WriteNewFile(const std::string& folder, const std::function<std::str
     const int error = staged.LinkTo(path);
     if (error == 0) {
       SyncFolder(folder);
+      NotifySaved(path);
       return path;
     }
     if (error != EEXIST) throw FileError("Cannot create file", path, error);
   }
   throw std::runtime_error("No free file name in \"" + folder + "\"");
+#endif
 }
 
 void ReplaceFile(const std::string& path, const std::string& content) {
@@ -208,7 +244,10 @@ void ReplaceFile(const std::string& path, const std::string& content) {
   const int error = staged.RenameOver(target);
   if (error != 0) throw FileError("Cannot replace file", target, error);
   SyncFolder(folder);
+  NotifySaved(target);
 }
+
+void SetSavedFileHandler(std::function<void(const std::string&)> handler) { SavedFileHandler() = std::move(handler); }
 
 std::string ReadFileAtMost(const std::string& path, std::size_t maxBytes) {
   // Non-blocking, so that opening a pipe that nobody writes to does not wait forever.

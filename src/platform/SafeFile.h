@@ -29,6 +29,11 @@ std::string WriteNewFile(const std::string& folder, const std::function<std::str
 // nothing is left behind then.
 void ReplaceFile(const std::string& path, const std::string& content);
 
+// Called with the path of every file WriteNewFile or ReplaceFile has just saved (a
+// front end whose files must be carried to lasting storage on its own); nullptr
+// for none.
+void SetSavedFileHandler(std::function<void(const std::string& path)> handler);
+
 // Reads a whole regular file of at most maxBytes. A folder, a pipe, a device or a
 // larger file is refused without reading it: std::runtime_error names the path and
 // the reason.

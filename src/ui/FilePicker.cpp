@@ -81,7 +81,7 @@ std::string SmallFontSafe(const std::string& text) {
   return out;
 }
 
-TFilePicker::TFilePicker(const std::string& initialFolder) {
+TFilePicker::TFilePicker(const std::string& initialFolder, const std::string& extraEntry) : extra_(extraEntry) {
   std::string start = initialFolder;
   // A game that never saved a replay has no Replays folder yet: start beside it.
   while (!IsFolder(start) && start != Parent(start)) start = Parent(start);
@@ -108,6 +108,11 @@ void TFilePicker::Load(const std::string& folder) {
   entries_.clear();
   dates_.clear();
   if (folder_ != "/") entries_.push_back("../");
+  extraIndex_ = -1;
+  if (!extra_.empty()) {
+    extraIndex_ = int(entries_.size());
+    entries_.push_back(extra_);
+  }
   entries_.insert(entries_.end(), folders.begin(), folders.end());
   dates_.resize(entries_.size());
   // A player opens a replay far more often than a folder: start on the first one.
@@ -142,6 +147,7 @@ TFilePicker::TResult TFilePicker::PageDown() {
 
 TFilePicker::TResult TFilePicker::Enter() {
   if (entries_.empty()) return TResult::Open;
+  if (cursor_ == extraIndex_) return TResult::Extra;
   const std::string& e = entries_[size_t(cursor_)];
   if (e == "../") {
     Load(Parent(folder_));

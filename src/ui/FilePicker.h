@@ -12,9 +12,11 @@
 
 class TFilePicker {
  public:
-  explicit TFilePicker(const std::string& initialFolder);
+  // extraEntry: an entry of the front end's own (the browser's upload), listed in
+  // every folder before the folders; choosing it answers Extra.
+  explicit TFilePicker(const std::string& initialFolder, const std::string& extraEntry = std::string());
 
-  enum class TResult { Open, Chosen, Cancelled };
+  enum class TResult { Open, Chosen, Cancelled, Extra };
   TResult Up();
   TResult Down();
   TResult PageUp();
@@ -43,6 +45,8 @@ class TFilePicker {
   void Load(const std::string& folder);
 
   std::string folder_;
+  std::string extra_;
+  int extraIndex_ = -1;
   std::vector<std::string> entries_;
   std::vector<std::string> dates_;
   int cursor_ = 0;

@@ -1,0 +1,30 @@
+# The browser build (emcmake cmake -S . -B build-web; ./web.sh does it): the core
+# and src/frontend/web linked into tarmivo.js + tarmivo.wasm, the assets packed
+# into tarmivo.data, and the page, index.html.
+#
+# The game reports its errors as C++ exceptions and catches them; WebAssembly's own
+# exceptions cost far less than emulating them in JavaScript.
+target_compile_options(tarmivo_core PUBLIC -fwasm-exceptions)
+tarmivo_sources(WEB_SOURCES frontend/web)
+add_executable(tarmivo_web ${WEB_SOURCES})
+target_link_libraries(tarmivo_web PRIVATE tarmivo_core)
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web)
+set_target_properties(tarmivo_web PROPERTIES OUTPUT_NAME tarmivo SUFFIX .js
+                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                                             LINK_DEPENDS "${WEB_DIR}/page.js")
+target_link_options(tarmivo_web PRIVATE
+  -fwasm-exceptions
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -lidbfs.js
+  "SHELL:--pre-js ${WEB_DIR}/page.js"
+  # The demo log is built into the program; the page needs only the recordings.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/tarmivo/share/tarmivo/assets/sounds"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']")
+# The page itself and the README it links to.
+add_custom_command(TARGET tarmivo_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.md
+  VERBATIM)

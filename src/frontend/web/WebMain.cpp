@@ -1,0 +1,418 @@
+// The browser front end: one session driven by the page (page.js). The page owns
+// the browser's events and calls in here; everything that touches the game runs on
+// the page's one thread, between two of its events, so a tick, a key and a paint
+// never overlap.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Seed.h"
+#include "app/Session.h"
+#include "app/TickClock.h"
+#include "frontend/web/WebAudio.h"
+#include "game/uGame.h"
+#include "platform/AudioMixer.h"
+#include "platform/Files.h"
+#include "platform/FilePlaces.h"
+#include "platform/Json.h"
+#include "platform/Platform.h"
+#include "platform/SafeFile.h"
+#include "platform/silent/SilentAudio.h"
+#include "replay/uReplay.h"
+#include "ui/FilePicker.h"
+#include "ui/uConst.h"
+
+namespace {
+
+// The page's half: page.js sets Module.tarmivoPage up before the program runs.
+EM_JS(void, page_put_picture, (const uint8_t* rgba), { Module.tarmivoPage.put(rgba); });
+EM_JS(void, page_message, (const char* text), { Module.tarmivoPage.message(UTF8ToString(text)); });
+EM_JS(void, page_saved, (const char* path, int offer), { Module.tarmivoPage.saved(UTF8ToString(path), offer); });
+EM_JS(void, page_choose_upload, (), { Module.tarmivoPage.chooseUpload(); });
+
+// Where the page's program lives in the browser's file system: assets are packed
+// into /tarmivo/share/tarmivo/assets, so the game sees an installed copy and keeps
+// its settings, career and replays in the home folder, which the page keeps in
+// IndexedDB.
+constexpr const char* kProgramFolder = "/tarmivo/bin";
+constexpr const char* kUploadEntry = "UPLOAD A LOG FROM DISK";
+
+double NowMs() { return emscripten_get_now(); }
+
+class TWebGame {
+ public:
+  TWebGame(const TSessionOptions& options, bool test) : test_(test) {
+    session_ = std::make_unique<TSession>(options);
+    canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
+    rgba_.resize(size_t(TSession::ClientWidth) * TSession::ClientHeight);
+    // The page is shown at once; the timer starts with the first activation.
+    Activate();
+    Present();
+  }
+
+  TSession& Session() { return *session_; }
+  bool Running() const { return session_->Running(); }
+  bool PickerOpen() const { return picker_ != nullptr; }
+  const TFilePicker* Picker() const { return picker_.get(); }
+
+  // The page's loop (requestAnimationFrame and a timer): ticks when the deadline has
+  // come. Never in a test page, whose ticks come from Step alone.
+  void Frame() {
+    if (!Running()) return;
+    PumpAudioEvents();
+    if (test_ || picker_) return;
+    if (session_->TimerEnabled() && ticks_.Due(TTickClock::Clock::now())) TimedEvent();
+    if (Running() && session_->NeedsPaint()) Present();
+  }
+
+  // n timer events as the headless driver's "tick n" runs them; false once the
+  // program has ended.
+  bool Step(int n) {
+    for (int i = 0; i < n && Running(); ++i) {
+      if (picker_) break;  // the window's picker holds the timer too
+      TimedEvent();
+    }
+    return Running();
+  }
+
+  void Key(int vk) {
+    if (!Running()) return;
+    if (picker_) {
+      switch (vk) {
+        case VK_UP: PickerResult(picker_->Up()); break;
+        case VK_DOWN: PickerResult(picker_->Down()); break;
+        case VK_PRIOR: PickerResult(picker_->PageUp()); break;
+        case VK_NEXT: PickerResult(picker_->PageDown()); break;
+        case VK_RETURN:
+        case VK_SPACE: PickerResult(picker_->Enter()); break;
+        case VK_ESCAPE: PickerResult(picker_->Escape()); break;
+        default: break;
+      }
+      return;
+    }
+    session_->Key(vk);
+    AfterEvent();
+  }
+
+  void Char(char c, bool shift) {
+    if (!Running() || picker_) return;
+    session_->Char(c, shift);
+    AfterEvent();
+  }
+
+  void Click(int x, int y, bool right) {
+    if (!Running()) return;
+    if (picker_) {
+      // The dialog is drawn over the picture at (10, 10).
+      PickerResult(right ? picker_->Escape() : picker_->Click(x - 10, y - 10));
+      return;
+    }
+    session_->Click(x, y, right);
+    AfterEvent();
+  }
+
+  void Wheel(int notches) {
+    if (!Running() || notches == 0) return;
+    if (picker_) {
+      PickerResult(notches > 0 ? picker_->Up() : picker_->Down());
+      return;
+    }
+    session_->Wheel(notches);
+    AfterEvent();
+  }
+
+  // A hidden tab or a page without the focus is a window without the focus.
+  void Focus(bool gained) {
+    if (!Running()) return;
+    if (!gained) {
+      session_->FocusLost();
+    } else {
+      Activate();
+    }
+    AfterEvent();
+  }
+
+  // The game asks for the replay picker: it opens over the picture and takes the
+  // input until it answers; the game went on as if it had been cancelled, which for
+  // "replay from disk" is doing nothing, and a chosen file is opened then.
+  std::optional<std::string> OpenPicker(const std::string& folder) {
+    picker_ = std::make_unique<TFilePicker>(folder, kUploadEntry);
+    Show();
+    return std::nullopt;
+  }
+
+  // A log the player uploaded, already in the replay folder: opened as if picked.
+  void OpenUploaded(const std::string& path) {
+    if (!Running()) return;
+    picker_.reset();
+    session_->Form().OpenReplay(path);
+    AfterEvent();
+    Show();
+  }
+
+  std::string TimerStats() const {
+    TJson j;
+    j.BeginObject();
+    j.Field("count", std::int64_t(times_.size()));
+    double sum = 0, max = 0;
+    for (double t : times_) {
+      sum += t;
+      max = std::max(max, t);
+    }
+    std::vector<double> sorted = times_;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(std::ceil(sorted.size() * 0.99)) - 1)];
+    char buf[160];
+    std::snprintf(buf, sizeof buf, ",\"meanMs\":%.4f,\"maxMs\":%.4f,\"p99Ms\":%.4f}",
+                  times_.empty() ? 0.0 : sum / double(times_.size()), max, p99);
+    std::string out = j.Str();
+    return out + buf;
+  }
+  void ResetTimerStats() { times_.clear(); }
+
+ private:
+  void Activate() {
+    if (session_->TimerEnabled() || session_->Form().Closing()) return;
+    session_->Activate();
+    if (session_->TimerEnabled()) ticks_.Start(TTickClock::Clock::now());
+  }
+
+  // One timer event with its paint and the picture put on the canvas, timed.
+  void TimedEvent() {
+    const double start = NowMs();
+    session_->TimerEvent();
+    AfterEvent();
+    times_.push_back(NowMs() - start);
+  }
+
+  void AfterEvent() {
+    if (Running() && session_->NeedsPaint()) Present();
+  }
+
+  void PickerResult(TFilePicker::TResult r) {
+    switch (r) {
+      case TFilePicker::TResult::Open:
+        Show();
+        break;
+      case TFilePicker::TResult::Cancelled:
+        picker_.reset();
+        Show();
+        break;
+      case TFilePicker::TResult::Chosen: {
+        const std::string path = picker_->Chosen();
+        OpenUploaded(path);
+        break;
+      }
+      case TFilePicker::TResult::Extra:
+        // Still inside the player's key or click: the browser lets a page open its
+        // file chooser only then. The picker stays until the file has come.
+        page_choose_upload();
+        break;
+    }
+  }
+
+  void Present() {
+    session_->Paint(canvas_);
+    Show();
+  }
+
+  // The last picture, with the picker over it while it is open.
+  void Show() {
+    const TCanvas* shown = &canvas_;
+    TCanvas view;
+    if (picker_) {
+      view = canvas_;
+      picker_->Draw(view, 10, 10);
+      shown = &view;
+    }
+    const TColor* p = shown->Pixels();
+    // 0x00BBGGRR is R, G, B, 0 in memory: the canvas's RGBA once alpha is opaque.
+    for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = p[i] | 0xFF000000u;
+    page_put_picture(reinterpret_cast<const uint8_t*>(rgba_.data()));
+  }
+
+  bool test_;
+  std::unique_ptr<TSession> session_;
+  std::unique_ptr<TFilePicker> picker_;
+  TTickClock ticks_;
+  TCanvas canvas_;
+  std::vector<std::uint32_t> rgba_;
+  std::vector<double> times_;
+};
+
+std::unique_ptr<TWebGame> g_game;
+bool g_uploading = false;
+std::string g_answer;  // the text the last hook returned; valid until the next call
+
+bool InFolder(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+}  // namespace
+
+extern "C" {
+
+// After the page has loaded the stored files: the session starts. 0 when it runs,
+// 2 for a seed that --seed would refuse too.
+EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test) {
+  TSessionOptions options;
+  if (seed) {
+    unsigned long long n = 0;
+    if (!ParseSeed(seed, n)) {
+      page_message("?seed= needs a non-negative whole number");
+      return 2;
+    }
+    options.Seed = n;
+  }
+  // A shift's journal needs a file kept up to date while it is played; the page keeps
+  // its files only when it syncs them, so a closed tab loses the running shift.
+  options.Journal = false;
+  // The browser's file system starts with a mask that leaves new files unreadable
+  // (0777); a desktop's usual one instead.
+  ::umask(022);
+  Platform::SetProgramFolder(kProgramFolder);
+  // Every save goes on to IndexedDB, the first settings file included.
+  Platform::SetSavedFileHandler([](const std::string& path) {
+    // A saved replay is also offered as a download, except the player's own upload.
+    const bool replay = InFolder(path, Platform::ReplayFolder());
+    page_saved(path.c_str(), replay && !g_uploading ? 1 : 0);
+  });
+  SetSettingsPath(Platform::FilePlaces().Settings);
+  InitColourScheme();
+  const std::string settings = TakeSettingsMessage();
+  if (!settings.empty()) page_message(settings.c_str());
+  Platform::SetMessageHandler([](const std::string& text) { page_message(text.c_str()); });
+  Platform::SetFileDialogHandler([](const std::string& folder) -> std::optional<std::string> {
+    if (!g_game) return std::nullopt;
+    return g_game->OpenPicker(folder);
+  });
+  // No system mixer in a browser: the volume keys change the game's own volume.
+  SetMixerFactory(&CreateGameVolumeMixer);
+  // A test page plays silently, counting sound time in ticks as the headless driver
+  // does, so that a seeded shift goes exactly as there.
+  if (test) InstallSilentAudio();
+  else InstallWebAudio();
+  g_game = std::make_unique<TWebGame>(options, test != 0);
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int web_frame() {
+  if (!g_game) return 0;
+  g_game->Frame();
+  return g_game->Running();
+}
+
+EMSCRIPTEN_KEEPALIVE int web_step(int n) { return g_game && g_game->Step(n); }
+EMSCRIPTEN_KEEPALIVE void web_key(int vk) {
+  if (g_game) g_game->Key(vk);
+}
+EMSCRIPTEN_KEEPALIVE void web_char(int c, int shift) {
+  if (g_game && c > ' ' && c < 0x7F) g_game->Char(char(c), shift != 0);
+}
+EMSCRIPTEN_KEEPALIVE void web_click(int x, int y, int right) {
+  if (g_game && x >= 0 && y >= 0 && x < TSession::ClientWidth && y < TSession::ClientHeight)
+    g_game->Click(x, y, right != 0);
+}
+EMSCRIPTEN_KEEPALIVE void web_wheel(int notches) {
+  if (g_game) g_game->Wheel(notches);
+}
+EMSCRIPTEN_KEEPALIVE void web_focus(int gained) {
+  if (g_game) g_game->Focus(gained != 0);
+}
+EMSCRIPTEN_KEEPALIVE int web_over_scope(int x, int y) {
+  return g_game && !g_game->PickerOpen() && g_game->Session().OverScope(x, y);
+}
+EMSCRIPTEN_KEEPALIVE int web_running() { return g_game && g_game->Running(); }
+
+// The uploaded file's bytes, written into the replay folder under its own name (or
+// the first free one after it: a stored replay is never replaced) and opened.
+EMSCRIPTEN_KEEPALIVE void web_upload(const char* name, const char* data, int size) {
+  if (!g_game) return;
+  if (size < 0 || std::size_t(size) > TLogForm::MaxLogBytes) {
+    Platform::ShowMessage("The log was not uploaded: it is larger than a replay can be.");
+    return;
+  }
+  std::string base = name ? name : "";
+  base = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
+  if (base.size() > 4 && (base.substr(base.size() - 4) == ".txt" || base.substr(base.size() - 4) == ".TXT"))
+    base.resize(base.size() - 4);
+  if (base.empty() || base[0] == '.') base = "Upload" + base;
+  const std::string folder = Platform::ReplayFolder();
+  std::string path;
+  g_uploading = true;
+  try {
+    Platform::CreateFolders(folder);
+    path = Platform::WriteNewFile(
+        folder, [&base](int n) { return n == 0 ? base + ".txt" : base + "-" + std::to_string(n) + ".txt"; },
+        std::string(data, std::size_t(size)));
+  } catch (const std::exception& e) {
+    Platform::ShowMessage(std::string("The log was not uploaded. ") + e.what());
+  }
+  g_uploading = false;
+  if (!path.empty()) g_game->OpenUploaded(path);
+}
+
+// The hooks a test page reads; each answer is JSON.
+EMSCRIPTEN_KEEPALIVE const char* web_timer_stats() {
+  g_answer = g_game ? g_game->TimerStats() : "null";
+  return g_answer.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void web_reset_timer_stats() {
+  if (g_game) g_game->ResetTimerStats();
+}
+EMSCRIPTEN_KEEPALIVE const char* web_picker_entries() {
+  if (!g_game || !g_game->Picker()) return "null";
+  TJson j;
+  j.BeginArray();
+  for (const auto& e : g_game->Picker()->Entries()) j.Value(e);
+  j.EndArray();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* web_files() {
+  Platform::TFolderListing listing = Platform::ListFolder(Platform::ReplayFolder());
+  std::sort(listing.Files.begin(), listing.Files.end(), NaturalLess);
+  TJson j;
+  j.BeginArray();
+  for (const auto& f : listing.Files) j.Value(f);
+  j.EndArray();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* web_state() {
+  if (!g_game) return "null";
+  const TGame& g = g_game->Session().Game();
+  TJson j;
+  j.BeginObject();
+  j.Field("state", int(g.State()));
+  j.Key("menu").BeginArray();
+  for (const auto& l : g.MenuLines) j.Value(l);
+  j.EndArray();
+  j.Field("cursor", g.MenuCursor);
+  j.Field("running", g_game->Running());
+  j.EndObject();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+  // The home folder is kept in IndexedDB; the page loads it, then calls web_start.
+  EM_ASM({
+    FS.mkdirTree('/tarmivo/bin');
+    FS.mkdirTree('/home/web_user');
+    FS.mount(IDBFS, {}, '/home/web_user');
+    Module.tarmivoPage.loadFiles();
+  });
+  return 0;
+}

@@ -1,0 +1,369 @@
+// The page's half of the browser front end: the canvas, the browser's events, the
+// sound graph and the stored files. The game itself (WebMain.cpp) is called through
+// Module._web_*; it calls back through Module.tarmivoPage.
+(function () {
+  'use strict';
+  var W = 650, H = 560;
+  var params = new URLSearchParams(window.location.search);
+  // A test page: no real-time ticks, no sound, focus changes ignored; ticks come
+  // only from tarmivo.step(n), as the headless driver's come from its script.
+  var testPage = params.get('test') === '1';
+  var canvas = null, context2d = null, image = null;
+  var running = false;
+
+  // The hooks a test reads (their names are kept as they are).
+  var hooks = {
+    ready: false,
+    firstPictureMs: null,
+    step: function (n) { return !!Module._web_step(n | 0); },
+    timerStats: function () { return answer(Module._web_timer_stats()); },
+    resetTimerStats: function () { Module._web_reset_timer_stats(); },
+    pickerEntries: function () { return answer(Module._web_picker_entries()); },
+    files: function () { return answer(Module._web_files()); },
+    state: function () { return answer(Module._web_state()); },
+    // Resolves once every saved file has reached IndexedDB.
+    whenSaved: function () { return new Promise(function (resolve) { afterSync(resolve); }); },
+    // The sound's state: 'none' before the first key or click (or without WebAudio),
+    // else the audio context's ('running', 'suspended').
+    audioState: function () { return audio ? audio.state : 'none'; },
+    // What picking a file in the upload chooser does, for a test that cannot click it.
+    upload: function (name, text) { uploadBytes(name, new TextEncoder().encode(text)); }
+  };
+  window.tarmivo = hooks;
+
+  function answer(ptr) { return JSON.parse(UTF8ToString(ptr)); }
+
+  function withString(text, use) {
+    var size = lengthBytesUTF8(text) + 1;
+    var ptr = Module._malloc(size);
+    stringToUTF8(text, ptr, size);
+    try { return use(ptr); } finally { Module._free(ptr); }
+  }
+
+  // ---- the picture ----------------------------------------------------------
+
+  function put(ptr) {
+    if (!context2d) return;
+    if (!image) image = context2d.createImageData(W, H);
+    image.data.set(HEAPU8.subarray(ptr, ptr + W * H * 4));
+    context2d.putImageData(image, 0, 0);
+    if (hooks.firstPictureMs === null) hooks.firstPictureMs = performance.now();
+  }
+
+  // The largest whole number of device pixels per game pixel that fits the page
+  // beside the title and the keys line; never below one.
+  function fit() {
+    if (!canvas) return;
+    var ratio = window.devicePixelRatio || 1;
+    var other = 0;
+    var nodes = document.querySelectorAll('.around');
+    for (var i = 0; i < nodes.length; ++i) other += nodes[i].offsetHeight;
+    var roomW = (document.documentElement.clientWidth - 16) * ratio;
+    var roomH = (window.innerHeight - other - 24) * ratio;
+    var scale = Math.max(1, Math.floor(Math.min(roomW / W, roomH / H)));
+    canvas.style.width = (W * scale / ratio) + 'px';
+    canvas.style.height = (H * scale / ratio) + 'px';
+  }
+
+  function message(text) {
+    console.warn('tarmivo: ' + text);
+    var line = document.getElementById('message');
+    if (line) line.textContent = text;
+  }
+
+  // ---- keys, mouse, focus ----------------------------------------------------
+
+  var keyCodes = {
+    'Enter': 13, ' ': 32, 'Escape': 27, 'ArrowLeft': 37, 'ArrowUp': 38, 'ArrowRight': 39, 'ArrowDown': 40,
+    'F1': 112, 'PageUp': 33, 'PageDown': 34, 'Home': 36, 'End': 35, 'F8': 119, 'F9': 120, 'F11': 122, 'F12': 123
+  };
+  // Keys the browser would use for itself (help, fullscreen, developer tools,
+  // scrolling, moving the focus, going back).
+  var browserKeys = { 'F1': 1, 'F11': 1, 'F12': 1, 'ArrowLeft': 1, 'ArrowUp': 1, 'ArrowRight': 1, 'ArrowDown': 1,
+                      ' ': 1, 'Tab': 1, 'Enter': 1, 'Backspace': 1, 'PageUp': 1, 'PageDown': 1, 'Home': 1, 'End': 1 };
+
+  function gameHasFocus() {
+    var a = document.activeElement;
+    return running && (!a || a === document.body || a === canvas);
+  }
+
+  function onKey(e) {
+    if (!gameHasFocus()) return;
+    startAudio();
+    if (e.key === 'Enter' && e.altKey) {
+      e.preventDefault();
+      toggleFullscreen();
+      return;
+    }
+    if (e.ctrlKey || e.metaKey) return;  // the browser's own shortcuts
+    var vk = keyCodes[e.key];
+    if (vk) {
+      Module._web_key(vk);
+    } else if (e.key.length === 1 && e.key.charCodeAt(0) > 32 && e.key.charCodeAt(0) < 127) {
+      // A character, as the window's text input gives it; Space came as a key.
+      Module._web_char(e.key.charCodeAt(0), e.shiftKey ? 1 : 0);
+      e.preventDefault();
+    }
+    if (browserKeys[e.key]) e.preventDefault();
+    afterInput();
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (canvas.requestFullscreen) canvas.requestFullscreen();
+  }
+
+  // The client-area point under the pointer; null outside the picture. In
+  // fullscreen the canvas fills the screen and the picture keeps its proportions in
+  // the middle of it.
+  function clientPoint(e) {
+    var r = canvas.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return null;
+    var scale = Math.min(r.width / W, r.height / H);
+    var left = r.left + (r.width - W * scale) / 2, top = r.top + (r.height - H * scale) / 2;
+    var x = Math.floor((e.clientX - left) / scale), y = Math.floor((e.clientY - top) / scale);
+    if (x < 0 || y < 0 || x >= W || y >= H) return null;
+    return [x, y];
+  }
+
+  function onMouseDown(e) {
+    if (!running) return;
+    canvas.focus();
+    startAudio();
+    if (e.button !== 0 && e.button !== 2) return;
+    var p = clientPoint(e);
+    if (!p) return;
+    e.preventDefault();
+    Module._web_click(p[0], p[1], e.button === 2 ? 1 : 0);
+    pointAt(e);
+    afterInput();
+  }
+
+  // A crosshair over the radar scope, the usual arrow elsewhere.
+  function pointAt(e) {
+    var p = running && clientPoint(e);
+    canvas.style.cursor = p && Module._web_over_scope(p[0], p[1]) ? 'crosshair' : 'default';
+  }
+
+  var wheelRest = 0;
+  function onWheel(e) {
+    if (!running) return;
+    e.preventDefault();
+    // Pixels, lines or pages to notches; a touchpad's small steps add up.
+    var perNotch = e.deltaMode === 0 ? 100 : (e.deltaMode === 1 ? 3 : 1);
+    wheelRest += -e.deltaY / perNotch;
+    var notches = wheelRest > 0 ? Math.floor(wheelRest) : Math.ceil(wheelRest);
+    wheelRest -= notches;
+    if (notches) Module._web_wheel(notches);
+    afterInput();
+  }
+
+  function onFocus(gained) {
+    if (!running || testPage) return;
+    Module._web_focus(gained ? 1 : 0);
+    afterInput();
+  }
+
+  function afterInput() {
+    if (running && !Module._web_running()) ended();
+  }
+
+  function ended() {
+    running = false;
+    message('The game has ended. Reload the page to play again.');
+  }
+
+  // ---- the loop --------------------------------------------------------------
+
+  function frame() {
+    if (!running) return;
+    if (!Module._web_frame()) ended();
+  }
+
+  function animate() {
+    frame();
+    if (running) window.requestAnimationFrame(animate);
+  }
+
+  // ---- sound -----------------------------------------------------------------
+
+  var audio = null, volume = null, gainPercent = 20;
+  var channels = [];
+
+  // Browsers start sound only from a player's key or click.
+  function startAudio() {
+    if (testPage) return;
+    try {
+      if (!audio) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        audio = new Context();
+        volume = audio.createGain();
+        volume.gain.value = gainPercent / 100;
+        volume.connect(audio.destination);
+      }
+      if (audio.state === 'suspended') audio.resume();
+    } catch (err) {
+      audio = null;  // no sound, the game plays on
+    }
+  }
+
+  function audioStart(channel, playback, ptr, count) {
+    if (!audio || audio.state !== 'running') return 0;
+    audioStop(channel);
+    try {
+      var buffer = audio.createBuffer(1, count, 44100);
+      var samples = buffer.getChannelData(0);
+      for (var i = 0; i < count; ++i) samples[i] = (HEAPU8[ptr + i] - 128) / 128;
+      var source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.connect(volume);
+      // Where the audio clock stands still (a device gone, or none at all, as in a
+      // headless browser) the source never ends; its end is then reported a little
+      // after it was due, so no player waits for ever.
+      var playing = { source: source, playback: playback, due: performance.now() + buffer.duration * 1000 + 500 };
+      source.onended = function () {
+        if (channels[channel] !== playing) return;
+        channels[channel] = null;
+        Module._web_audio_ended(channel, playback);
+      };
+      channels[channel] = playing;
+      source.start();
+      return 1;
+    } catch (err) {
+      channels[channel] = null;
+      return 0;
+    }
+  }
+
+  // Cuts the channel off and reports its playback's end at once.
+  function audioStop(channel) {
+    var playing = channels[channel];
+    if (!playing) return;
+    channels[channel] = null;
+    playing.source.onended = null;
+    try { playing.source.stop(); } catch (err) { }
+    Module._web_audio_ended(channel, playing.playback);
+  }
+
+  // Called on every turn of the game's loop.
+  function audioPoll() {
+    var now = performance.now();
+    for (var channel = 0; channel < channels.length; ++channel) {
+      if (channels[channel] && now > channels[channel].due) audioStop(channel);
+    }
+  }
+
+  function audioGain(percent) {
+    gainPercent = percent;
+    if (volume) volume.gain.value = percent / 100;
+  }
+
+  // ---- files -----------------------------------------------------------------
+
+  var syncing = false, syncAgain = false, syncWaiters = [];
+
+  function sync() {
+    if (syncing) { syncAgain = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) message('Your saved files could not be stored in this browser (' + err + ').');
+      if (syncAgain) { syncAgain = false; sync(); return; }
+      var waiters = syncWaiters;
+      syncWaiters = [];
+      waiters.forEach(function (w) { w(); });
+    });
+  }
+
+  function afterSync(then) {
+    if (!syncing) then();
+    else syncWaiters.push(then);
+  }
+
+  function saved(path, offer) {
+    sync();
+    if (!offer) return;
+    // A saved replay also goes to the player's own disk.
+    var blob = new Blob([FS.readFile(path)], { type: 'text/plain' });
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = path.substring(path.lastIndexOf('/') + 1);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  }
+
+  function uploadBytes(name, bytes) {
+    var ptr = Module._malloc(Math.max(1, bytes.length));
+    HEAPU8.set(bytes, ptr);
+    try {
+      withString(name, function (namePtr) { Module._web_upload(namePtr, ptr, bytes.length); });
+    } finally {
+      Module._free(ptr);
+    }
+  }
+
+  function chooseUpload() {
+    var input = document.getElementById('upload');
+    if (!input) return;
+    input.value = '';
+    input.click();
+  }
+
+  function onUploadChosen() {
+    var input = document.getElementById('upload');
+    var file = input.files && input.files[0];
+    if (!file) return;
+    file.arrayBuffer().then(function (data) {
+      uploadBytes(file.name, new Uint8Array(data));
+      canvas.focus();
+    }, function (err) { message('The log could not be read (' + err + ').'); });
+  }
+
+  // The stored files first, then the game.
+  function loadFiles() {
+    FS.syncfs(true, function (err) {
+      if (err) message('Saved files could not be read from this browser (' + err + '); playing without them.');
+      start();
+    });
+  }
+
+  function start() {
+    canvas = document.getElementById('screen');
+    context2d = canvas.getContext('2d');
+    fit();
+    window.addEventListener('resize', fit);
+    var seed = params.get('seed');
+    var status = seed === null ? Module._web_start(0, testPage ? 1 : 0)
+                               : withString(seed, function (p) { return Module._web_start(p, testPage ? 1 : 0); });
+    if (status !== 0) return;
+    running = true;
+    hooks.ready = true;
+    window.addEventListener('keydown', onKey);
+    canvas.addEventListener('mousedown', onMouseDown);
+    canvas.addEventListener('mousemove', pointAt);
+    canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    canvas.addEventListener('wheel', onWheel, { passive: false });
+    var input = document.getElementById('upload');
+    if (input) input.addEventListener('change', onUploadChosen);
+    canvas.focus();
+    if (testPage) return;
+    window.addEventListener('blur', function () { onFocus(false); });
+    window.addEventListener('focus', function () { onFocus(true); });
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) onFocus(false);
+      else if (document.hasFocus()) onFocus(true);
+    });
+    window.requestAnimationFrame(animate);
+    // Animation frames stop where the page is not drawn; the timer keeps ticks on
+    // time meanwhile (the deadline clock never ticks twice for one deadline).
+    setInterval(frame, 25);
+  }
+
+  Module.tarmivoPage = {
+    put: put, message: message, saved: saved, chooseUpload: chooseUpload, loadFiles: loadFiles,
+    audioStart: audioStart, audioStop: audioStop, audioPoll: audioPoll, audioGain: audioGain
+  };
+})();
