@@ -22,7 +22,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "web"))
@@ -89,7 +88,7 @@ def native_pictures(program, script_lines, folder):
         lines.append(line)
     env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"),
                XDG_DATA_HOME=os.path.join(folder, "data"), SDL_AUDIODRIVER="dummy")
-    run = subprocess.run([program, "--headless", "--seed", str(SEED)], input="\n".join(lines) + "\n",
+    run = subprocess.run([os.path.abspath(program), "--headless", "--seed", str(SEED)], input="\n".join(lines) + "\n",
                          text=True, capture_output=True, cwd=folder, env=env, timeout=300)
     if run.returncode != 0:
         fail("the native driver failed: " + run.stderr[-2000:])
@@ -220,8 +219,8 @@ def main():
         saved = sorted(set(browser.evaluate("window.tarmivo.files()")) - before)
         if len(saved) != 1 or not saved[0].endswith(".txt"):
             fail("save replay left %s" % saved, browser)
-        # The save reaches IndexedDB asynchronously; give it the moment a player would.
-        time.sleep(1.0)
+        # The save reaches IndexedDB asynchronously.
+        browser.evaluate("window.tarmivo.whenSaved().then(() => true)", timeout=20)
         browser.reload()
         browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
         figures["first picture, reload (ms)"] = browser.evaluate("window.tarmivo.firstPictureMs")
