@@ -5,6 +5,7 @@
 #   SANITIZE=0 ./test.sh   skips the sanitizer build.
 #   FUZZ=0 ./test.sh       skips the fuzz targets (tools/fuzz-ci.sh).
 #   CLANG=0 ./test.sh      skips the clang build that checks a seed plays the same game.
+#   WEB=0 ./test.sh        skips the browser build and its test in chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh --test
@@ -18,9 +19,16 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j"$JOBS"
 }
 
+# The browser build, which the Release suite's web_browser test plays in a headless
+# chromium against the native program. WEB=0 skips both.
+web_build=
+if [ "${WEB:-1}" != "0" ]; then
+  ./web.sh
+  web_build=$PWD/build-web
+fi
 # The prefix /usr lets the package test make and install the Debian package from
 # this build.
-run_suite build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
+run_suite build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTARMIVO_WEB_BUILD="$web_build"
 # Same seed, same game with every compiler: a clang build of the game and the golden
 # replays, whose seeded shift must give the GCC build's log, hash and call signs.
 if [ "${CLANG:-1}" != "0" ]; then
