@@ -38,10 +38,11 @@ pilot_voice="(voice_kal_diphone)
 (Parameter.set 'Duration_Stretch (/ 1 1.2))"
 
 # Radio sound: the band of a small loudspeaker, gentle slopes and a little overdrive
-# for grit, levelled; a short gap after each word keeps words strung together apart.
+# for grit, levelled, faded in and out over 4 ms so that words strung together do
+# not click at the joins, and a short gap after each word to keep them apart.
 # A steep telephone band with heavy overdrive sounded more like a radio but lost
 # whole words (docs/sound.md has the figures).
-radio=(highpass -1 150 lowpass 3800 overdrive 2 gain -n -1 pad 0 0.02)
+radio=(highpass -1 150 lowpass 3800 overdrive 2 gain -n -1 fade q 0.004 reverse fade q 0.004 reverse pad 0 0.02)
 # festival pads its output with silence; take it off both ends first.
 trim=(silence 1 0.005 0.5% reverse silence 1 0.005 0.5% reverse)
 
