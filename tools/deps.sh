@@ -25,6 +25,14 @@ fi
 if [ "${1:-}" = "--test" ]; then
   PACKAGES+=(lintian desktop-file-utils appstream)
 fi
+# The check that a speech recogniser still understands the recordings.
+if [ "${1:-}" = "--test" ]; then
+  PACKAGES+=(pocketsphinx pocketsphinx-en-us sox)
+fi
+# The script that rebuilds the recordings (tools/make-sounds.sh): its voices.
+if [ "${1:-}" = "--test" ]; then
+  PACKAGES+=(festival festvox-kallpc16k festvox-us-slt-hts)
+fi
 
 # The browser build (./web.sh): Debian's emscripten, the node module its optimiser
 # needs, and Python to serve the page.

@@ -4,18 +4,21 @@
 #   pilot/<item>.wav       32 words in the pilot's voice
 #   effects/<name>.wav     chime, long and short warning, two clicks
 # Every file is PCM, mono, 44100 Hz, 8 bits, because a phrase is the plain
-# concatenation of words. Speech comes from espeak-ng, put through a telephone-band
-# filter and a little overdrive so it sounds like a radio; effects are synthesised
-# with sox. sox runs in repeatable mode, so the output is the same on every run.
+# concatenation of words. Speech comes from festival, put through a band filter and
+# a little overdrive so it sounds like a radio; what each recording says is in
+# tools/voice-words.txt. Effects are synthesised with sox, which runs in repeatable
+# mode, so the output is the same on every run. tools/measure-speech.py checks that
+# the words are still understood.
 #
 # Usage: tools/make-sounds.sh [OUTPUT_FOLDER]   (default: assets/sounds next to tools/)
-# Needs: espeak-ng, sox (Debian packages of the same names).
+# Needs: festival, festvox-kallpc16k, festvox-us-slt-hts, sox (Debian packages).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 out="${1:-$here/../assets/sounds}"
+words_file="$here/voice-words.txt"
 
-for tool in espeak-ng sox; do
+for tool in festival sox; do
   command -v "$tool" >/dev/null || { echo "make-sounds: $tool is missing (apt-get install $tool)" >&2; exit 1; }
 done
 
@@ -25,21 +28,48 @@ mkdir -p "$out/controller" "$out/pilot" "$out/effects"
 
 format=(-r 44100 -c 1 -b 8 -e unsigned-integer -t wav)
 
-# The two voices: an American man on the ground, a British woman in the cockpit.
-controller_voice=(-v en-us+m3 -p 38 -s 170 -a 160)
-pilot_voice=(-v en-gb+f3 -p 60 -s 165 -a 160)
+# The two voices, festival's two most natural English ones, told apart at once: a
+# woman on the ground (the HTS voice) and a man in the cockpit (the diphone voice).
+# Both speak faster than their default, so that a read-back lasts about as long as
+# its text stays on the status line.
+controller_voice="(voice_cmu_us_slt_arctic_hts)
+(set! hts_engine_params (append hts_engine_params (list (list \"-r\" 1.15))))"
+pilot_voice="(voice_kal_diphone)
+(Parameter.set 'Duration_Stretch (/ 1 1.2))"
 
-# Radio sound: cut to the telephone band, drive it a little, level it, and leave a
-# short gap after the word so that words strung together stay apart.
-radio=(sinc 300-3200 overdrive 8 20 gain -3 sinc 300-3200 gain -n -1 pad 0 0.05)
-# espeak-ng pads its output with silence; take it off both ends first.
+# Radio sound: the band of a small loudspeaker, gentle slopes and a little overdrive
+# for grit, levelled, faded in and out over 4 ms so that words strung together do
+# not click at the joins, and a short gap after each word to keep them apart.
+# A steep telephone band with heavy overdrive sounded more like a radio but lost
+# whole words (docs/sound.md has the figures).
+radio=(highpass -1 150 lowpass 3800 overdrive 2 gain -n -1 fade q 0.004 reverse fade q 0.004 reverse pad 0 0.02)
+# festival pads its output with silence; take it off both ends first.
 trim=(silence 1 0.005 0.5% reverse silence 1 0.005 0.5% reverse)
 
-say() {  # say VOICE-ARRAY-NAME FILE TEXT
-  local -n voice="$1"
-  local file="$2" text="$3"
-  espeak-ng "${voice[@]}" -w "$work/raw.wav" "$text"
-  sox -R "$work/raw.wav" "${format[@]}" "$file" "${trim[@]}" gain -6 rate 44100 "${radio[@]}"
+# How a synthesiser must be told some words to say them right: letters as capitals,
+# and the diphone voice swallows the middle of "holding" unless it is split.
+spoken_as() {  # spoken_as VOICE WORDS
+  local text="${2//v o r/V O R}"
+  [[ "$1" == pilot ]] && text="${text//holding/hol ding}"
+  printf '%s' "$text"
+}
+
+# Speaks every word of one voice in one festival run, then puts each through the radio.
+say_all() {  # say_all VOICE SETUP
+  local voice="$1" setup="$2" raw="$work/$1"
+  mkdir -p "$raw"
+  {
+    printf '%s\n' "$setup"
+    while IFS='|' read -r v item words; do
+      [[ "$v" == "$voice" ]] || continue
+      printf '(utt.save.wave (utt.synth (Utterance Text "%s")) "%s/%s.wav")\n' "$(spoken_as "$voice" "$words")" "$raw" "$item"
+    done < <(grep -v '^#' "$words_file")
+  } >"$work/$voice.scm"
+  festival --batch "$work/$voice.scm"
+  while IFS='|' read -r v item words; do
+    [[ "$v" == "$voice" ]] || continue
+    sox -R "$raw/$item.wav" "${format[@]}" "$out/$voice/$item.wav" "${trim[@]}" gain -6 rate 44100 "${radio[@]}"
+  done < <(grep -v '^#' "$words_file")
 }
 
 # The "empty" item starts every phrase: the click and hiss of a keyed microphone.
@@ -49,80 +79,10 @@ squelch() {  # squelch FILE
   sox -R "$work/click.wav" "$work/hiss.wav" "${format[@]}" "$1"
 }
 
-# item name | words spoken
-controller_words='
-one|one
-two|two
-three|three
-four|four
-five|five
-six|six
-seven|seven
-eight|eight
-nine|niner
-zero|zero
-AirFrance|Air France
-american|American
-United|United
-november|November
-delta|Delta
-descendto|descend to
-climbto|climb to
-head|heading
-turnleft|turn left
-turnright|turn right
-vor|V O R
-at|at
-right|right
-left|left
-say|say heading and altitude
-thousandfeet|thousand feet
-cleared|cleared to land
-hold|hold
-'
-
-pilot_words='
-SThisIs|this is
-sdescendingto|descending to
-sclimbingto|climbing to
-sheading|heading
-sthousandfeet|thousand feet
-sturningleftto|turning left to
-sturningright|turning right to
-sholding|holding
-sone|one
-stwo|two
-sthree|three
-sfour|four
-sfive|five
-ssix|six
-sseven|seven
-seight|eight
-snine|niner
-szero|zero
-samerican|American
-SDelta|Delta
-AirFrance|Air France
-november|November
-sunited|United
-sat|at
-roger|roger
-sclearedforlanding|cleared for landing
-semergency|emergency
-sminutesfuel|minutes of fuel
-sleft|left
-sright|right
-satvor|at V O R
-'
-
 squelch "$out/controller/empty.wav"
 squelch "$out/pilot/empty.wav"
-while IFS='|' read -r item text; do
-  [[ -n "$item" ]] && say controller_voice "$out/controller/$item.wav" "$text"
-done <<<"$controller_words"
-while IFS='|' read -r item text; do
-  [[ -n "$item" ]] && say pilot_voice "$out/pilot/$item.wav" "$text"
-done <<<"$pilot_words"
+say_all controller "$controller_voice"
+say_all pilot "$pilot_voice"
 
 fx="$out/effects"
 # Chime for a new aircraft: two bell-like tones, high then low.
