@@ -4,7 +4,7 @@
 # UndefinedBehaviorSanitizer. Exits non-zero on any failure.
 #   SANITIZE=0 ./test.sh   skips the sanitizer build.
 #   FUZZ=0 ./test.sh       skips the fuzz targets (tools/fuzz-ci.sh).
-#   CLANG=0 ./test.sh      skips the clang build that checks a seed plays the same game.
+#   CLANG=0 ./test.sh      skips the clang builds that check a seed plays the same game.
 #   WEB=0 ./test.sh        skips the browser build and its test in chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -29,18 +29,27 @@ fi
 # The prefix /usr lets the package test make and install the Debian package from
 # this build.
 run_suite build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DTARMIVO_WEB_BUILD="$web_build"
-# Same seed, same game with every compiler: a clang build of the game and the golden
-# replays, whose seeded shift must give the GCC build's log, hash and call signs.
+# Same seed, same game with every compiler and standard library: a clang build of the
+# game and the golden replays, and a clang build of the game against libc++ (whose
+# heaps and hash tables order things otherwise than libstdc++'s; GoogleTest here is
+# built for libstdc++, so that build has the program only). Their seeded shifts,
+# played by the autopilot, must give the GCC build's logs, hashes and call signs.
 if [ "${CLANG:-1}" != "0" ]; then
   if command -v clang++ >/dev/null 2>&1; then
-    if [ -f build-clang/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' build-clang/CMakeCache.txt; then
-      rm -rf build-clang
-    fi
+    for dir in build-clang build-libcxx; do
+      if [ -f $dir/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' $dir/CMakeCache.txt; then
+        rm -rf $dir
+      fi
+    done
     CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DTARMIVO_SDL=OFF \
       -DTARMIVO_BENCH=OFF >/dev/null
     cmake --build build-clang -j"$JOBS" --target tarmivo test_golden_replays
+    CC=clang CXX=clang++ cmake -S . -B build-libcxx -DCMAKE_BUILD_TYPE=Release -DTARMIVO_SDL=OFF \
+      -DTARMIVO_TESTS=OFF -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DCMAKE_EXE_LINKER_FLAGS=-stdlib=libc++ >/dev/null
+    cmake --build build-libcxx -j"$JOBS" --target tarmivo
     (cd build-clang && ./test_golden_replays --gtest_brief=1 &&
-      python3 ../tests/e2e_determinism.py "$PWD/tarmivo" "$(cd ../build-test && pwd)/tarmivo")
+      python3 ../tests/e2e_determinism.py "$(cd ../build-test && pwd)/tarmivo" "$PWD/tarmivo" \
+        "$(cd ../build-libcxx && pwd)/tarmivo")
   else
     echo "test.sh: clang build SKIPPED: clang++ is not installed (tools/deps.sh --test installs it)"
   fi

@@ -301,8 +301,8 @@ TEST(Autopilot, PlaysRecordedShiftsKeyForKey) {
     std::uint64_t Hash;
     int Done, ConflictTicks;
   } cases[] = {
-      {1, 6000, false, 448, 0x25fce9aada795680ULL, 13, 102},
-      {8, 3000, true, 189, 0xd4d01f84dcdb9017ULL, 3, 338},
+      {1, 6000, false, 445, 0x8495339f39f58201ULL, 13, 102},
+      {8, 3000, true, 195, 0x49bf15b25df4e94dULL, 3, 338},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Seed);

@@ -74,7 +74,11 @@ bool GoalJustAhead(const TStart& start, const TGoalInfo& goal, TRoute& out) {
 }
 
 // The open list holds each node's estimate and cost beside its number: the
-// comparisons need nothing else.
+// comparisons need nothing else. Equal estimates and costs are common (every
+// cell costs the same), and a heap leaves the order of equals to the standard
+// library: the node's number decides them, so that every build expands the same
+// nodes in the same order and the autopilot gives the same keys. The newer node
+// goes first, as it is the deeper one.
 struct TOpen {
   float F, G;
   int Node;
@@ -82,7 +86,8 @@ struct TOpen {
 struct TWorse {
   bool operator()(const TOpen& a, const TOpen& b) const {
     if (a.F != b.F) return a.F > b.F;
-    return a.G < b.G;
+    if (a.G != b.G) return a.G < b.G;
+    return a.Node < b.Node;
   }
 };
 

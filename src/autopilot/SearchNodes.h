@@ -60,9 +60,12 @@ class TBestTable {
   explicit TBestTable(const TNodeStore& nodes) : nodes_(nodes), slots_(std::size_t(1) << MinBits) {}
   // Where a state is kept, or would be.
   std::size_t Find(std::uint64_t key) const {
-    const std::size_t h = Mix(key), mask = slots_.size() - 1;
+    // The whole hash, not a size_t of it: where size_t has 32 bits, its top half
+    // would be lost and no tag would ever match.
+    const std::uint64_t h = Mix(key);
+    const std::size_t mask = slots_.size() - 1;
     const std::uint32_t tag = Tag(h);
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = std::size_t(h) & mask;; i = (i + 1) & mask) {
       const TSlot& s = slots_[i];
       if (s.Node == Empty) return i;
       if (s.Tag == tag && KeyOf(nodes_[std::size_t(s.Node)]) == key) return i;
@@ -111,7 +114,7 @@ class TBestTable {
     const std::size_t mask = slots_.size() - 1;
     for (const TSlot& s : old) {
       if (s.Node == Empty) continue;
-      std::size_t i = Mix(KeyOf(nodes_[std::size_t(s.Node)])) & mask;
+      std::size_t i = std::size_t(Mix(KeyOf(nodes_[std::size_t(s.Node)]))) & mask;
       while (slots_[i].Node != Empty) i = (i + 1) & mask;
       slots_[i] = s;
     }

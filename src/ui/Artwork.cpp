@@ -38,10 +38,26 @@ void DrawBlockWord(TBitmap& b, const std::string& word, int x, int y, int cell, 
 
 int BlockWordWidth(const std::string& word, int cell) { return int(word.size()) * (6 * cell + cell / 2) - cell - cell / 2; }
 
+// The pixels nearest to a coordinate: one, or both when it falls halfway between
+// two. At 30 and 60 degrees an odd radius lands there, and which way it would round
+// depends on the last bit of the maths library's sine and cosine, which is not the
+// same in every C library: lit both ways, the ring is the same in every build.
+struct TNearest {
+  int Low, High;
+};
+TNearest Nearest(double v) {
+  const double low = std::floor(v);
+  if (std::abs(v - low - 0.5) < 1e-6) return {int(low), int(low) + 1};
+  const int n = int(std::lround(v));
+  return {n, n};
+}
+
 void Ring(TBitmap& b, int cx, int cy, int radius, TColor c) {
   for (int a = 0; a < 3600; ++a) {
     const double t = a * M_PI / 1800.0;
-    b.SetPixel(cx + int(std::lround(radius * std::cos(t))), cy + int(std::lround(radius * std::sin(t))), c);
+    const TNearest x = Nearest(radius * std::cos(t)), y = Nearest(radius * std::sin(t));
+    for (int px = x.Low; px <= x.High; ++px)
+      for (int py = y.Low; py <= y.High; ++py) b.SetPixel(cx + px, cy + py, c);
   }
 }
 
