@@ -29,6 +29,8 @@ from devtools import Browser, DevToolsError  # noqa: E402
 
 WIDTH, HEIGHT = 650, 560
 SEED = 7
+# The autopilot's career from this seed: by then it plays a Prime Time shift.
+AUTOPILOT_SEED, AUTOPILOT_TICKS = 77, 2500
 # Budgets the page must keep.
 MAX_PROGRAM_BYTES = 1_500_000       # the .wasm and the .js together, before compression
 MAX_FIRST_PICTURE_MS = 1000
@@ -78,17 +80,18 @@ def write_png_rgb(path, width, height, rgb):
                 + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
-def native_pictures(program, script_lines, folder):
+def native_pictures(program, script_lines, folder, seed=SEED, autopilot=False):
     """Runs the native driver over the script; returns the screenshots' pixels in order."""
     shots, lines = [], []
     for line in script_lines:
         if line == "SHOT":
-            shots.append(os.path.join(folder, "native%d.png" % len(shots)))
+            shots.append(os.path.join(folder, "native-%d-%d.png" % (seed, len(shots))))
             line = "screenshot " + shots[-1]
         lines.append(line)
     env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"),
                XDG_DATA_HOME=os.path.join(folder, "data"), SDL_AUDIODRIVER="dummy")
-    run = subprocess.run([os.path.abspath(program), "--headless", "--seed", str(SEED)], input="\n".join(lines) + "\n",
+    command = [os.path.abspath(program), "--headless", "--seed", str(seed)] + (["--autopilot"] if autopilot else [])
+    run = subprocess.run(command, input="\n".join(lines) + "\n",
                          text=True, capture_output=True, cwd=folder, env=env, timeout=300)
     if run.returncode != 0:
         fail("the native driver failed: " + run.stderr[-2000:])
@@ -170,6 +173,9 @@ def main():
         "SHOT", "key enter", "char 1", "key enter", "tick 50", "SHOT", "char a", "tick 5", "SHOT",
         "tick 6000", "key enter", "tick 5", "SHOT"], folder)
 
+    autopilot_native = native_pictures(args.program, ["tick %d" % AUTOPILOT_TICKS, "SHOT"], folder,
+                                       seed=AUTOPILOT_SEED, autopilot=True)[0]
+
     server = serve(args.web_dir)
     url = "http://127.0.0.1:%d/index.html?seed=%d&test=1" % (server.server_address[1], SEED)
     browser = Browser(log=open(os.path.join(folder, "chromium.log"), "w"))
@@ -234,6 +240,15 @@ def main():
             fail("the replay picker lists %s, not %s" % (entries, saved[0]), browser)
         shot("picker")
         browser.press("Escape")
+
+        # The autopilot plays the career in the page as natively: the same keys from
+        # the same seed, so the same picture some minutes into a Prime Time shift.
+        browser.navigate(url.replace("seed=%d" % SEED, "seed=%d" % AUTOPILOT_SEED) + "&autopilot=1")
+        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+        step(AUTOPILOT_TICKS)
+        if state()["state"] != 5:
+            fail("the autopilot is not in a shift after %d ticks: %s" % (AUTOPILOT_TICKS, state()), browser)
+        compare("autopilot", canvas_rgb(browser), autopilot_native, folder, args.shots)
 
         # A busy Prime Time shift, timed in the page.
         browser.navigate(url)

@@ -262,9 +262,11 @@ bool InFolder(const std::string& path, const std::string& folder) {
 extern "C" {
 
 // After the page has loaded the stored files: the session starts. 0 when it runs,
-// 2 for a seed that --seed would refuse too.
-EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test) {
+// 2 for a seed that --seed would refuse too. With autopilot the autopilot plays the
+// career, menus included, as --autopilot has it do natively.
+EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   TSessionOptions options;
+  options.Autopilot = autopilot != 0;
   if (seed) {
     unsigned long long n = 0;
     if (!ParseSeed(seed, n)) {

@@ -336,8 +336,10 @@
     fit();
     window.addEventListener('resize', fit);
     var seed = params.get('seed');
-    var status = seed === null ? Module._web_start(0, testPage ? 1 : 0)
-                               : withString(seed, function (p) { return Module._web_start(p, testPage ? 1 : 0); });
+    var test = testPage ? 1 : 0;
+    var autopilot = params.get('autopilot') === '1' ? 1 : 0;
+    var status = seed === null ? Module._web_start(0, test, autopilot)
+                               : withString(seed, function (p) { return Module._web_start(p, test, autopilot); });
     if (status !== 0) return;
     running = true;
     hooks.ready = true;
