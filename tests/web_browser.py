@@ -14,14 +14,17 @@ With --shots, screenshots of the page are kept in DIR."""
 import argparse
 import base64
 import functools
+import glob
 import http.server
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "web"))
@@ -98,6 +101,23 @@ def native_pictures(program, script_lines, folder, seed=SEED, autopilot=False):
     return [read_png_rgb(p)[2] for p in shots]
 
 
+def native_replay(program, script_lines, folder):
+    """The replay the native driver saves after the script: a copy of the program run in
+    a folder of its own keeps its Replays/ there."""
+    home = os.path.join(folder, "native-replay")
+    os.makedirs(home)
+    copy = os.path.join(home, "tarmivo")
+    shutil.copy(program, copy)
+    run = subprocess.run([copy, "--headless", "--seed", str(SEED)], input="\n".join(script_lines) + "\n",
+                         text=True, capture_output=True, cwd=home, env=dict(os.environ, HOME=home),
+                         timeout=300)
+    saved = glob.glob(os.path.join(home, "Replays", "*.txt"))
+    if run.returncode != 0 or len(saved) != 1:
+        fail("the native driver saved %s: %s" % (saved, run.stderr[-2000:]))
+    with open(saved[0], "rb") as f:
+        return f.read()
+
+
 CANVAS_RGB = """(() => {
   const c = document.getElementById('screen');
   if (!c || c.width !== %d || c.height !== %d) return null;
@@ -172,6 +192,9 @@ def main():
     native = native_pictures(args.program, [
         "SHOT", "key enter", "char 1", "key enter", "tick 50", "SHOT", "char a", "tick 5", "SHOT",
         "tick 6000", "key enter", "tick 5", "SHOT"], folder)
+    replay = native_replay(args.program, [
+        "key enter", "char 1", "key enter", "tick 50", "char a", "tick 5", "tick 6000", "key enter", "tick 5",
+        "key down", "key down", "key enter", "tick 2"], folder)
 
     autopilot_native = native_pictures(args.program, ["tick %d" % AUTOPILOT_TICKS, "SHOT"], folder,
                                        seed=AUTOPILOT_SEED, autopilot=True)[0]
@@ -215,8 +238,12 @@ def main():
         compare("evaluation", canvas_rgb(browser), native[3], folder, args.shots)
         shot("evaluation")
 
-        # Save the replay, then find it again after a reload: in the stored files and
-        # in the replay picker.
+        # Save the replay: it is offered as a download, byte for byte the replay the
+        # native game saves; then find it again after a reload, in the stored files
+        # and in the replay picker.
+        downloads = os.path.join(folder, "downloads")
+        browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads},
+                     session=False)
         before = set(browser.evaluate("window.tarmivo.files()"))
         for key in ("ArrowDown", "ArrowDown", "Enter"):
             browser.press(key)
@@ -225,6 +252,17 @@ def main():
         saved = sorted(set(browser.evaluate("window.tarmivo.files()")) - before)
         if len(saved) != 1 or not saved[0].endswith(".txt"):
             fail("save replay left %s" % saved, browser)
+        downloaded = os.path.join(downloads, saved[0])
+        waited = 0
+        while not os.path.isfile(downloaded) and waited < 100:
+            time.sleep(0.1)
+            waited += 1
+        if not os.path.isfile(downloaded):
+            fail("no download of %s arrived (%s)" % (saved[0], os.listdir(downloads) if os.path.isdir(downloads) else []),
+                 browser)
+        with open(downloaded, "rb") as f:
+            if f.read() != replay:
+                fail("the downloaded %s differs from the replay the native game saves" % saved[0], browser)
         # The save reaches IndexedDB asynchronously.
         browser.evaluate("window.tarmivo.whenSaved().then(() => true)", timeout=20)
         browser.reload()
