@@ -277,7 +277,26 @@ def main():
         if not entries or saved[0] not in entries:
             fail("the replay picker lists %s, not %s" % (entries, saved[0]), browser)
         shot("picker")
-        browser.press("Escape")
+
+        # The picker's upload entry opens the browser's file chooser; the log chosen
+        # there is stored beside the others, under a new name, never over one, and
+        # replayed.
+        browser.send("Page.setInterceptFileChooserDialog", {"enabled": True})
+        upload_entry = next(i for i, e in enumerate(entries) if e.startswith("UPLOAD"))
+        for _ in range(entries.index(saved[0]) - upload_entry):
+            browser.press("ArrowUp")
+        browser.press("Enter")
+        chooser = browser.wait_event("Page.fileChooserOpened")
+        browser.send("DOM.setFileInputFiles", {"files": [downloaded], "backendNodeId": chooser["backendNodeId"]})
+        browser.wait_for("window.tarmivo.files().length > %d" % (len(before) + 1), timeout=10)
+        uploaded = sorted(set(browser.evaluate("window.tarmivo.files()")) - before - {saved[0]})
+        if len(uploaded) != 1 or uploaded[0] == saved[0]:
+            fail("the upload of %s left %s" % (saved[0], uploaded), browser)
+        step(1)
+        if state()["state"] != 11:
+            fail("the uploaded log is not replayed: %s" % state(), browser)
+        step(50)
+        shot("uploaded-replay")
 
         # The autopilot plays the career in the page as natively: the same keys from
         # the same seed, so the same picture some minutes into a Prime Time shift.

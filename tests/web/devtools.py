@@ -102,6 +102,16 @@ class Browser:
                 return answer.get("result", {})
             self._event(answer)
 
+    def wait_event(self, method, timeout=10):
+        """The first event of that kind since the page was opened or navigated."""
+        deadline = time.monotonic() + timeout
+        while True:
+            for e in self.events:
+                if e.get("method") == method:
+                    self.events.remove(e)
+                    return e["params"]
+            self._event(self._read_message(deadline))
+
     def _event(self, message):
         if message.get("method") == "Runtime.consoleAPICalled":
             args = message["params"].get("args", [])
