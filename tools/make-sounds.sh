@@ -30,28 +30,44 @@ format=(-r 44100 -c 1 -b 8 -e unsigned-integer -t wav)
 
 # The two voices, festival's two most natural English ones, told apart at once: a
 # woman on the ground (the HTS voice) and a man in the cockpit (the diphone voice).
-# Both speak faster than their default, so that a read-back lasts about as long as
-# its text stays on the status line.
+# Each defines (speed R), R times its usual pace, so that a word can be given a pace of
+# its own. Both speak faster than their default, so that a read-back lasts about as
+# long as its text stays on the status line.
 controller_voice="(voice_cmu_us_slt_arctic_hts)
-(set! hts_engine_params (append hts_engine_params (list (list \"-r\" 1.15))))"
+(define (speed r) (set! hts_engine_params (append cmu_us_slt_arctic_hts::hts_engine_params (list (list \"-r\" r)))))"
 pilot_voice="(voice_kal_diphone)
-(Parameter.set 'Duration_Stretch (/ 1 1.2))"
+(define (speed r) (Parameter.set 'Duration_Stretch (/ 1 r)))"
+controller_speed=1.35
+pilot_speed=1.3
 
 # Radio sound: the band of a small loudspeaker, gentle slopes and a little overdrive
 # for grit, levelled, faded in and out over 4 ms so that words strung together do
 # not click at the joins, and a short gap after each word to keep them apart.
 # A steep telephone band with heavy overdrive sounded more like a radio but lost
-# whole words (docs/sound.md has the figures).
-radio=(highpass -1 150 lowpass 3800 overdrive 2 gain -n -1 fade q 0.004 reverse fade q 0.004 reverse pad 0 0.02)
+# whole words, and so did a high-pass at 150 Hz rather than 100 (docs/sound.md has
+# the figures).
+radio=(highpass -1 100 lowpass 3800 overdrive 2 gain -n -1 fade q 0.004 reverse fade q 0.004 reverse pad 0 0.02)
 # festival pads its output with silence; take it off both ends first.
 trim=(silence 1 0.005 0.5% reverse silence 1 0.005 0.5% reverse)
 
 # How a synthesiser must be told some words to say them right: letters as capitals,
-# and the diphone voice swallows the middle of "holding" unless it is split.
+# the diphone voice swallows the middle of "holding" unless it is split, and the HTS
+# voice's "hold" comes out closer to "delta" than to itself unless its l is doubled.
 spoken_as() {  # spoken_as VOICE WORDS
   local text="${2//v o r/V O R}"
   [[ "$1" == pilot ]] && text="${text//holding/hol ding}"
+  [[ "$1" == controller && "$text" == hold ]] && text=holld
   printf '%s' "$text"
+}
+
+# The pace of one word: its voice's, but the diphone voice's "eight" is so short at
+# that pace that it is heard as "at", so it keeps the voice's usual length.
+speed_of() {  # speed_of VOICE WORDS
+  case "$1:$2" in
+    pilot:eight) echo 1 ;;
+    controller:*) echo "$controller_speed" ;;
+    pilot:*) echo "$pilot_speed" ;;
+  esac
 }
 
 # Speaks every word of one voice in one festival run, then puts each through the radio.
@@ -62,7 +78,8 @@ say_all() {  # say_all VOICE SETUP
     printf '%s\n' "$setup"
     while IFS='|' read -r v item words; do
       [[ "$v" == "$voice" ]] || continue
-      printf '(utt.save.wave (utt.synth (Utterance Text "%s")) "%s/%s.wav")\n' "$(spoken_as "$voice" "$words")" "$raw" "$item"
+      printf '(speed %s)\n(utt.save.wave (utt.synth (Utterance Text "%s")) "%s/%s.wav")\n' \
+        "$(speed_of "$voice" "$words")" "$(spoken_as "$voice" "$words")" "$raw" "$item"
     done < <(grep -v '^#' "$words_file")
   } >"$work/$voice.scm"
   festival --batch "$work/$voice.scm"
