@@ -30,15 +30,12 @@ format=(-r 44100 -c 1 -b 8 -e unsigned-integer -t wav)
 
 # The two voices, festival's two most natural English ones, told apart at once: a
 # woman on the ground (the HTS voice) and a man in the cockpit (the diphone voice).
-# Each defines (speed R), R times its usual pace, so that a word can be given a pace of
-# its own. Both speak faster than their default, so that a read-back lasts about as
-# long as its text stays on the status line.
+# Both speak faster than their default (1.35 and 1.3 times), so that a read-back lasts
+# about as long as its text stays on the status line; faster still began to lose words.
 controller_voice="(voice_cmu_us_slt_arctic_hts)
-(define (speed r) (set! hts_engine_params (append cmu_us_slt_arctic_hts::hts_engine_params (list (list \"-r\" r)))))"
+(set! hts_engine_params (append hts_engine_params (list (list \"-r\" 1.35))))"
 pilot_voice="(voice_kal_diphone)
-(define (speed r) (Parameter.set 'Duration_Stretch (/ 1 r)))"
-controller_speed=1.35
-pilot_speed=1.3
+(Parameter.set 'Duration_Stretch (/ 1 1.3))"
 
 # Radio sound: the band of a small loudspeaker, gentle slopes and a little overdrive
 # for grit, levelled, faded in and out over 4 ms so that words strung together do
@@ -60,16 +57,6 @@ spoken_as() {  # spoken_as VOICE WORDS
   printf '%s' "$text"
 }
 
-# The pace of one word: its voice's, but the diphone voice's "eight" is so short at
-# that pace that it is heard as "at", so it keeps the voice's usual length.
-speed_of() {  # speed_of VOICE WORDS
-  case "$1:$2" in
-    pilot:eight) echo 1 ;;
-    controller:*) echo "$controller_speed" ;;
-    pilot:*) echo "$pilot_speed" ;;
-  esac
-}
-
 # Speaks every word of one voice in one festival run, then puts each through the radio.
 say_all() {  # say_all VOICE SETUP
   local voice="$1" setup="$2" raw="$work/$1"
@@ -78,8 +65,7 @@ say_all() {  # say_all VOICE SETUP
     printf '%s\n' "$setup"
     while IFS='|' read -r v item words; do
       [[ "$v" == "$voice" ]] || continue
-      printf '(speed %s)\n(utt.save.wave (utt.synth (Utterance Text "%s")) "%s/%s.wav")\n' \
-        "$(speed_of "$voice" "$words")" "$(spoken_as "$voice" "$words")" "$raw" "$item"
+      printf '(utt.save.wave (utt.synth (Utterance Text "%s")) "%s/%s.wav")\n' "$(spoken_as "$voice" "$words")" "$raw" "$item"
     done < <(grep -v '^#' "$words_file")
   } >"$work/$voice.scm"
   festival --batch "$work/$voice.scm"
