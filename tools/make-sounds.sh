@@ -36,6 +36,11 @@ controller_voice="(voice_cmu_us_slt_arctic_hts)
 (set! hts_engine_params (append hts_engine_params (list (list \"-r\" 1.35))))"
 pilot_voice="(voice_kal_diphone)
 (Parameter.set 'Duration_Stretch (/ 1 1.3))"
+# Made faster by its own means, the HTS voice shortens its vowels first and loses
+# "two", "three" and "hold"; sox's tempo, which stretches every sound alike, takes
+# another 8 % off its words without losing one.
+controller_tempo=(tempo -s 1.08)
+pilot_tempo=()
 
 # Radio sound: the band of a small loudspeaker, gentle slopes and a little overdrive
 # for grit, levelled, faded in and out over 4 ms so that words strung together do
@@ -60,6 +65,7 @@ spoken_as() {  # spoken_as VOICE WORDS
 # Speaks every word of one voice in one festival run, then puts each through the radio.
 say_all() {  # say_all VOICE SETUP
   local voice="$1" setup="$2" raw="$work/$1"
+  local -n tempo="${voice}_tempo"
   mkdir -p "$raw"
   {
     printf '%s\n' "$setup"
@@ -71,7 +77,7 @@ say_all() {  # say_all VOICE SETUP
   festival --batch "$work/$voice.scm"
   while IFS='|' read -r v item words; do
     [[ "$v" == "$voice" ]] || continue
-    sox -R "$raw/$item.wav" "${format[@]}" "$out/$voice/$item.wav" "${trim[@]}" gain -6 rate 44100 "${radio[@]}"
+    sox -R "$raw/$item.wav" "${format[@]}" "$out/$voice/$item.wav" "${trim[@]}" "${tempo[@]}" gain -6 rate 44100 "${radio[@]}"
   done < <(grep -v '^#' "$words_file")
 }
 
