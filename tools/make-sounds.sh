@@ -36,9 +36,9 @@ controller_voice="(voice_cmu_us_slt_arctic_hts)
 (set! hts_engine_params (append hts_engine_params (list (list \"-r\" 1.35))))"
 pilot_voice="(voice_kal_diphone)
 (Parameter.set 'Duration_Stretch (/ 1 1.3))"
-# Made faster by its own means, the HTS voice shortens its vowels first and loses
-# "two", "three" and "hold"; sox's tempo, which stretches every sound alike, takes
-# another 8 % off its words without losing one.
+# Made faster than 1.35 times by its own means, the HTS voice loses "three" and "two"
+# or "hold"; sox's tempo, which stretches every sound alike, takes another 8 % off its
+# words without losing one.
 controller_tempo=(tempo -s 1.08)
 pilot_tempo=()
 
