@@ -30,33 +30,42 @@ format=(-r 44100 -c 1 -b 8 -e unsigned-integer -t wav)
 
 # The two voices, festival's two most natural English ones, told apart at once: a
 # woman on the ground (the HTS voice) and a man in the cockpit (the diphone voice).
-# Both speak faster than their default, so that a read-back lasts about as long as
-# its text stays on the status line.
+# Both speak faster than their default (1.35 and 1.3 times), so that a read-back lasts
+# about as long as its text stays on the status line; faster still began to lose words.
 controller_voice="(voice_cmu_us_slt_arctic_hts)
-(set! hts_engine_params (append hts_engine_params (list (list \"-r\" 1.15))))"
+(set! hts_engine_params (append hts_engine_params (list (list \"-r\" 1.35))))"
 pilot_voice="(voice_kal_diphone)
-(Parameter.set 'Duration_Stretch (/ 1 1.2))"
+(Parameter.set 'Duration_Stretch (/ 1 1.3))"
+# Made faster than 1.35 times by its own means, the HTS voice loses "three" and "two"
+# or "hold"; sox's tempo, which stretches every sound alike, takes another 8 % off its
+# words without losing one.
+controller_tempo=(tempo -s 1.08)
+pilot_tempo=()
 
 # Radio sound: the band of a small loudspeaker, gentle slopes and a little overdrive
 # for grit, levelled, faded in and out over 4 ms so that words strung together do
 # not click at the joins, and a short gap after each word to keep them apart.
 # A steep telephone band with heavy overdrive sounded more like a radio but lost
-# whole words (docs/sound.md has the figures).
-radio=(highpass -1 150 lowpass 3800 overdrive 2 gain -n -1 fade q 0.004 reverse fade q 0.004 reverse pad 0 0.02)
+# whole words, and so did a high-pass at 150 Hz rather than 100 (docs/sound.md has
+# the figures).
+radio=(highpass -1 100 lowpass 3800 overdrive 2 gain -n -1 fade q 0.004 reverse fade q 0.004 reverse pad 0 0.02)
 # festival pads its output with silence; take it off both ends first.
 trim=(silence 1 0.005 0.5% reverse silence 1 0.005 0.5% reverse)
 
 # How a synthesiser must be told some words to say them right: letters as capitals,
-# and the diphone voice swallows the middle of "holding" unless it is split.
+# the diphone voice swallows the middle of "holding" unless it is split, and the HTS
+# voice's "hold" comes out closer to "delta" than to itself unless its l is doubled.
 spoken_as() {  # spoken_as VOICE WORDS
   local text="${2//v o r/V O R}"
   [[ "$1" == pilot ]] && text="${text//holding/hol ding}"
+  [[ "$1" == controller && "$text" == hold ]] && text=holld
   printf '%s' "$text"
 }
 
 # Speaks every word of one voice in one festival run, then puts each through the radio.
 say_all() {  # say_all VOICE SETUP
   local voice="$1" setup="$2" raw="$work/$1"
+  local -n tempo="${voice}_tempo"
   mkdir -p "$raw"
   {
     printf '%s\n' "$setup"
@@ -68,7 +77,7 @@ say_all() {  # say_all VOICE SETUP
   festival --batch "$work/$voice.scm"
   while IFS='|' read -r v item words; do
     [[ "$v" == "$voice" ]] || continue
-    sox -R "$raw/$item.wav" "${format[@]}" "$out/$voice/$item.wav" "${trim[@]}" gain -6 rate 44100 "${radio[@]}"
+    sox -R "$raw/$item.wav" "${format[@]}" "$out/$voice/$item.wav" "${trim[@]}" "${tempo[@]}" gain -6 rate 44100 "${radio[@]}"
   done < <(grep -v '^#' "$words_file")
 }
 

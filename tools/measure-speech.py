@@ -14,8 +14,10 @@ its figures side by side rather than read them as absolutes.
 Usage: tools/measure-speech.py [--sounds FOLDER] [--render-phrase PATH] [--check]
   --sounds         the recordings (default: assets/sounds next to tools/)
   --render-phrase  also measure whole phrases, rendered by this render-phrase binary
+  --must-hear      the words that must stay heard (default: tools/must-hear.txt)
   --check          exit 1 when below the targets: 26 of the controller's and 29 of the
-                   pilot's words heard, phrase word error rate at most 10 %
+                   pilot's words heard, every must-hear word heard, phrase word error
+                   rate at most 10 %
 Exits 77 when pocketsphinx or its English model or sox is not installed.
 Needs: pocketsphinx, pocketsphinx-en-us, sox (Debian packages of the same names)."""
 import argparse
@@ -67,6 +69,22 @@ def load_words(path):
     return words
 
 
+def load_must_hear(path, words):
+    """The (voice, item) pairs that must stay heard; an item the word list does not
+    know is an error, so that a renamed recording cannot drop out of the check."""
+    must = set()
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            voice, item = line.split("|")
+            if item not in words.get(voice, {}):
+                raise SystemExit(f"measure-speech: {path} names {voice}|{item}, which no recording says")
+            must.add((voice, item))
+    return must
+
+
 def write_grammar(path, texts, any_order):
     alternatives = " | ".join(sorted(set(texts)))
     body = f"( {alternatives} )" + ("*" if any_order else "")
@@ -104,8 +122,9 @@ def edit_distance(a, b):
 
 
 def measure_words(work, sounds, words):
-    """Prints every word recording's result; returns {voice: (heard, of)}."""
-    totals = {}
+    """Prints every word recording's result; returns {voice: (heard, of)} and the set of
+    (voice, item) heard."""
+    totals, heard_items = {}, set()
     for voice, items in words.items():
         wavs = {}
         for item in items:
@@ -119,9 +138,11 @@ def measure_words(work, sounds, words):
         for uid, item in wavs.items():
             ok = heard[uid] == items[item]
             right += ok
+            if ok:
+                heard_items.add((voice, item))
             print(f"  {voice:10} {item:20} {'ok  ' if ok else 'MISS'} meant: {items[item]:26} heard: {heard[uid] or '-'}")
         totals[voice] = (right, len(items))
-    return totals
+    return totals, heard_items
 
 
 def render(render_phrase, sounds, out, controller, pilot):
@@ -168,6 +189,7 @@ def main():
     ap.add_argument("--sounds", default=os.path.join(HERE, "..", "assets", "sounds"))
     ap.add_argument("--words", default=os.path.join(HERE, "voice-words.txt"))
     ap.add_argument("--render-phrase")
+    ap.add_argument("--must-hear", default=os.path.join(HERE, "must-hear.txt"))
     ap.add_argument("--check", action="store_true")
     args = ap.parse_args()
 
@@ -179,14 +201,19 @@ def main():
         return SKIP
 
     words = load_words(args.words)
+    must_hear = load_must_hear(args.must_hear, words)
     failures = []
     with tempfile.TemporaryDirectory() as work:
         print("Word recordings, each against its voice's word list:")
-        totals = measure_words(work, args.sounds, words)
+        totals, heard = measure_words(work, args.sounds, words)
         for voice, (right, of) in totals.items():
             print(f"{voice}: {right} of {of} words heard")
             if right < TARGETS[voice]:
                 failures.append(f"{voice}: {right} of {of} words heard, below {TARGETS[voice]}")
+        lost = sorted(must_hear - heard)
+        if lost:
+            print("must-hear words missed: " + ", ".join(f"{v} {words[v][i]!r}" for v, i in lost))
+            failures.append(f"{len(lost)} must-hear word(s) missed: " + ", ".join(f"{v}|{i}" for v, i in lost))
         if args.render_phrase:
             print("\nPhrases, each voice's part against its voice's words in any order:")
             errors, total = measure_phrases(work, args.sounds, words, args.render_phrase)
