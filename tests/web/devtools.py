@@ -35,6 +35,8 @@ class Browser:
         "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
         "--disable-background-networking", "--disable-component-update", "--disable-sync",
         "--disable-extensions", "--mute-audio", "--remote-debugging-pipe",
+        # Containers often give /dev/shm only 64 MB; chromium then writes to /tmp.
+        "--disable-dev-shm-usage",
         # A hidden or unfocused page would pause the game; the test drives it as a
         # player with the page in front.
         "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
