@@ -9,6 +9,7 @@
 #include "objects/Weather.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/Json.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "base/Errors.h"
@@ -782,4 +783,12 @@ void TGame::DrawEvaluation() {
   }
   DrawSelectableList(y);
   DrawNotice(y + 20 * int(MenuLines.size()));
+}
+
+void WriteScreenJson(TJson& j, const TGame& g) {
+  j.Field("state", int(g.State()));
+  j.Key("menu").BeginArray();
+  for (const auto& l : g.MenuLines) j.Value(l);
+  j.EndArray();
+  j.Field("cursor", g.MenuCursor);
 }

@@ -170,3 +170,8 @@ class TGame : public TRoot, public TShiftEvaluation {
   std::unique_ptr<TAudioMixer> mixer_;
   std::unique_ptr<TRadar> radar_;
 };
+
+class TJson;
+// The screen as the front ends' answers show it: "state" (its number), "menu" (its
+// lines) and "cursor", into an object being written.
+void WriteScreenJson(TJson& j, const TGame& g);

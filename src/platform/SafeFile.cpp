@@ -71,8 +71,10 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// EMLINK: no more links to this file, which the browser's in-memory file system
+// says of every file.
 bool NoHardLinks(int error) {
-  return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+  return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
 }
 
 // Content written and flushed to disk in the target's folder, waiting for its final
@@ -116,7 +118,7 @@ class TStagedFile {
     if (temp_.empty()) return LinkUnnamed(path);
     if (::link(temp_.c_str(), path.c_str()) == 0) return 0;
     if (!NoHardLinks(errno)) return errno;
-#ifndef __EMSCRIPTEN__
+#ifndef __EMSCRIPTEN__  // which has no renameat2
     // A file system without hard links: an exclusive rename where it has one.
     if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
       temp_.clear();
@@ -188,28 +190,6 @@ void CreateFolders(const std::string& folder) {
 
 std::string WriteNewFile(const std::string& folder, const std::function<std::string(int)>& nameFor,
                          const std::string& content) {
-#ifdef __EMSCRIPTEN__
-  // The browser's files live in memory and reach the disk (IndexedDB) only when the
-  // page syncs them, and nothing runs between two calls here: claiming the name
-  // exclusively and writing the whole file at once is as safe as linking.
-  for (int n = 0; n < MaxCandidates; ++n) {
-    const std::string path = folder + "/" + nameFor(n);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NewFileMode());
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      throw FileError("Cannot create file", path, errno);
-    }
-    const int error = WriteAll(fd, content);
-    ::close(fd);
-    if (error) {
-      ::unlink(path.c_str());
-      throw FileError("Cannot write file", path, error);
-    }
-    NotifySaved(path);
-    return path;
-  }
-  throw std::runtime_error("No free file name in \"" + folder + "\"");
-#else
   TStagedFile staged(folder, content, folder, NewFileMode());
   // Linking never replaces an existing name, so the first free name wins even when
   // another program saves into the same folder at the same moment.
@@ -224,7 +204,6 @@ std::string WriteNewFile(const std::string& folder, const std::function<std::str
     if (error != EEXIST) throw FileError("Cannot create file", path, error);
   }
   throw std::runtime_error("No free file name in \"" + folder + "\"");
-#endif
 }
 
 void ReplaceFile(const std::string& path, const std::string& content) {

@@ -108,11 +108,7 @@ void RadarJson(TJson& j, const TRadar& r) {
 std::string GameStateJson(const TGame& g, const std::vector<std::string>& messages) {
   TJson j;
   j.BeginObject();
-  j.Field("state", int(g.State()));
-  j.Key("menu").BeginArray();
-  for (const auto& l : g.MenuLines) j.Value(l);
-  j.EndArray();
-  j.Field("cursor", g.MenuCursor);
+  WriteScreenJson(j, g);
   j.Field("rating", g.Rating);
   j.Field("jobGrade", g.JobGrade);
   j.Field("salary", g.Salary);

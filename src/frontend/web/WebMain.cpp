@@ -160,22 +160,17 @@ class TWebGame {
   }
 
   std::string TimerStats() const {
-    TJson j;
-    j.BeginObject();
-    j.Field("count", std::int64_t(times_.size()));
-    double sum = 0, max = 0;
-    for (double t : times_) {
-      sum += t;
-      max = std::max(max, t);
-    }
     std::vector<double> sorted = times_;
     std::sort(sorted.begin(), sorted.end());
-    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, size_t(std::ceil(sorted.size() * 0.99)) - 1)];
+    double sum = 0;
+    for (double t : sorted) sum += t;
+    const size_t n = sorted.size();
+    const double mean = n ? sum / double(n) : 0, max = n ? sorted.back() : 0;
+    const double p99 = n ? sorted[std::min(n - 1, size_t(std::ceil(double(n) * 0.99)) - 1)] : 0;
+    // The JSON writer has no fractions: the four figures by hand.
     char buf[160];
-    std::snprintf(buf, sizeof buf, ",\"meanMs\":%.4f,\"maxMs\":%.4f,\"p99Ms\":%.4f}",
-                  times_.empty() ? 0.0 : sum / double(times_.size()), max, p99);
-    std::string out = j.Str();
-    return out + buf;
+    std::snprintf(buf, sizeof buf, "{\"count\":%zu,\"meanMs\":%.4f,\"maxMs\":%.4f,\"p99Ms\":%.4f}", n, mean, max, p99);
+    return buf;
   }
   void ResetTimerStats() { times_.clear(); }
 
@@ -395,11 +390,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_state() {
   const TGame& g = g_game->Session().Game();
   TJson j;
   j.BeginObject();
-  j.Field("state", int(g.State()));
-  j.Key("menu").BeginArray();
-  for (const auto& l : g.MenuLines) j.Value(l);
-  j.EndArray();
-  j.Field("cursor", g.MenuCursor);
+  WriteScreenJson(j, g);
   j.Field("running", g_game->Running());
   j.EndObject();
   g_answer = j.Str();
