@@ -167,7 +167,7 @@ def serve(folder):
 
 
 def program_bytes(web_dir):
-    names = [n for n in os.listdir(web_dir) if n.endswith(".wasm") or (n.endswith(".js") and n != "sw.js")]
+    names = [n for n in os.listdir(web_dir) if n.endswith((".wasm", ".js"))]
     return sum(os.path.getsize(os.path.join(web_dir, n)) for n in names), sorted(names)
 
 
