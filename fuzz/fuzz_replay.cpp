@@ -53,7 +53,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::filesystem::create_directories(g_folder + "/assets");
   Platform::SetProgramFolder(g_folder);
   Platform::SetMessageHandler([](const std::string&) { ++g_messages; });
-  Platform::SetFileDialogHandler([](const std::string&) -> std::optional<std::string> { return g_file; });
   InstallSilentAudio();
   // One session for the whole run, as a player loads one file after another; every
   // file gets a radar of its own.
@@ -79,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (game.State() == gsTitle) session.Key(VK_RETURN);
   if (game.State() != gsMainMenu) std::abort();
   session.Char('R', false);
+  game.AnswerPicker(g_file);
   for (int tick = 0; tick < MaxTicks && game.State() == gsDiskReplay; ++tick) {
     session.TimerEvent();
     if (tick % PaintEvery == 0) session.Paint(canvas);

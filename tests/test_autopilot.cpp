@@ -25,11 +25,10 @@ namespace {
 // grade that offers the job.
 void StartShift(TGame& game, const std::string& map, const std::string& level, int grade, unsigned long long seed) {
   GameRandom().Seed(seed);
-  TBitmap canvas(650, 560);
   game.SetState(gsMainMenu);
   game.KeyPress('5');
   game.Rating = grade;
-  game.Paint(10, 10, canvas);
+  game.PrepareJobOffers();
   int cursor = -1;
   for (std::size_t i = 0; i < game.MenuLines.size(); ++i)
     if (game.MenuLines[i].find(map) != std::string::npos && game.MenuLines[i].find(level) != std::string::npos)

@@ -64,8 +64,8 @@ TEST(GameStates, CareerStartsOnlyFromTheMainMenu) {
   g.JobGrade = 9;
   g.SetState(gsJobOffers);
   EXPECT_EQ(g.CareerTotal, 0);
-  EXPECT_EQ(g.Salary, -1);
   EXPECT_EQ(g.Rating, 9);
+  EXPECT_EQ(g.Salary, SalaryOfRating(9));  // the offers are made as the screen is entered
   EXPECT_EQ(g.MenuCursor, 0);
 }
 

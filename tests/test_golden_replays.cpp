@@ -14,6 +14,7 @@
 
 #include "game/uGame.h"
 #include "frontend/headless/StateHash.h"
+#include "platform/Random.h"
 #include "platform/StringList.h"
 #include "radar/Radar.h"
 #include "replay/uReplay.h"
@@ -21,6 +22,8 @@
 namespace {
 
 const std::string kFolder = std::string(TARMIVO_TEST_DIR) + "/replays";
+// The seed the hashes were recorded with (tools/make-golden.py replays with it).
+constexpr std::uint64_t ReplaySeed = 1;
 
 struct TGolden {
   std::map<int, std::string> hashes;
@@ -106,6 +109,8 @@ TEST_P(GoldenReplay, ReproducesTheRecordedShift) {
   const std::string base = kFolder + "/" + GetParam();
   const TGolden golden = ReadGolden(base + ".golden");
   ASSERT_FALSE(golden.hashes.empty());
+  // A replay draws its call signs afresh, and the status line shows them.
+  GameRandom().Seed(ReplaySeed);
   TGame game(nullptr, nullptr);
   game.OpenReplay(base + ".txt");
   ASSERT_EQ(game.State(), gsDiskReplay) << "the log did not load";
@@ -123,6 +128,33 @@ TEST_P(GoldenReplay, ReproducesTheRecordedShift) {
   }
   while (game.State() == gsDiskReplay) game.Tick();
   for (const auto& [name, value] : golden.stats) EXPECT_EQ(Stat(*game.GetRadar(), name), value) << name;
+}
+
+// The paint reads and never writes: the replay painted after every tick, after every
+// seventh or never passes through the same states.
+TEST_P(GoldenReplay, PaintingChangesNothing) {
+  const std::string log = kFolder + "/" + GetParam() + ".txt";
+  auto play = [&](int period) {
+    std::vector<std::uint64_t> hashes;
+    GameRandom().Seed(ReplaySeed);
+    TGame game(nullptr, nullptr);
+    TBitmap canvas(650, 560);
+    game.OpenReplay(log);
+    for (int tick = 1; game.State() == gsDiskReplay && game.GetRadar(); ++tick) {
+      if (period && tick % period == 0) game.Paint(10, 10, canvas);
+      hashes.push_back(RadarStateHash(*game.GetRadar()));
+      game.Tick();
+    }
+    return hashes;
+  };
+  const std::vector<std::uint64_t> every = play(1);
+  ASSERT_GT(every.size(), 1000u);
+  for (int period : {7, 0}) {
+    const std::vector<std::uint64_t> other = play(period);
+    ASSERT_EQ(other.size(), every.size()) << "painted every " << period;
+    for (size_t i = 0; i < every.size(); ++i)
+      ASSERT_EQ(other[i], every[i]) << "painted every " << period << ": first differs at tick " << i;
+  }
 }
 
 TEST_P(GoldenReplay, ALogReadAndWrittenBackIsTheSameText) {

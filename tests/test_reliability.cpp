@@ -343,13 +343,10 @@ TEST(IniFileLines, ValuesKnowTheLineTheyWereReadFrom) {
 TEST_F(Reliability, UnknownMapIsExplainedOnceAndTheReplayWaitsForEscape) {
   Platform::SetProgramFolder(dir_.string());
   WriteAll(dir_ / "mars.txt", "Start time:0 map:Mars\r\n00005 up\r\n");
-  Platform::SetFileDialogHandler([this](const std::string&) -> std::optional<std::string> {
-    return (dir_ / "mars.txt").string();
-  });
   TGame game(nullptr, nullptr);
   game.Confirm();
   game.KeyPress('R');
-  Platform::SetFileDialogHandler(nullptr);
+  game.AnswerPicker((dir_ / "mars.txt").string());
   Platform::SetProgramFolder("");
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_NE(messages_[0].find("No map named \"Mars\""), std::string::npos) << messages_[0];

@@ -177,14 +177,14 @@ TEST_F(ReplaySpeed, EveryReplayStartsAtSpeedOne) {
   ASSERT_NE(mkdtemp(templ), nullptr);
   const fs::path file = fs::path(templ) / "Shift.txt";
   StringList::SaveToFile(LogForm().Memo, file.string());
-  Platform::SetFileDialogHandler([&](const std::string&) { return std::optional<std::string>(file.string()); });
   game_.Paint(10, 10, window_);
   game_.MenuCursor = game_.GameOver ? 0 : 4;  // new game / restart entire game
   game_.Confirm();
   ASSERT_EQ(game_.State(), gsMainMenu);
   GameRandom().Seed(31337);
   game_.KeyPress('R');
-  Platform::SetFileDialogHandler(nullptr);
+  ASSERT_TRUE(game_.PickerShown());
+  game_.AnswerPicker(file.string());
   ASSERT_EQ(game_.State(), gsDiskReplay);
   EXPECT_EQ(game_.ReplaySpeed, 1);
   SetSpeed(16);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "game/uGame.h"
@@ -37,11 +38,13 @@ TBitmap PaintState(TGame& g) {
   return window;
 }
 
-void ToEvaluation(TGame& g) {
+// The evaluation screen, entered with the shift's result as shiftResult leaves it.
+void ToEvaluation(TGame& g, const std::function<void(TGame&)>& shiftResult = nullptr) {
   g.SetState(gsMainMenu);
   g.SetState(gsJobOffers);
   g.SetState(gsShift);
   g.SetState(gsShiftEnd);
+  if (shiftResult) shiftResult(g);
   g.SetState(gsEvaluation);
 }
 
@@ -81,13 +84,12 @@ TEST(Screens, JobOffersFollowTheRating) {
   EXPECT_TRUE(CentredLineAt(w, 240, "Atlanta            - Prime Time", 0, true));
   EXPECT_TRUE(CentredLineAt(w, 260, "Dallas - Ft. Worth - Prime Time", 0));
   EXPECT_TRUE(CentredLineAt(w, 360, "         your choice ?         ", 0));
-  // The cursor is clamped to the list when painted.
+  // The cursor stays on the list as it moves.
   for (int i = 0; i < 9; ++i) g.ArrowDown();
-  PaintState(g);
   EXPECT_EQ(g.MenuCursor, 4);
   // Beyond GS 13 only New York Prime Time, while the salary keeps rising.
   g.Rating = 15;
-  PaintState(g);
+  g.PrepareJobOffers();
   EXPECT_EQ(g.Salary, 60000);
   EXPECT_EQ(g.JobGrade, 13u);
   EXPECT_EQ(g.MenuLines, (TStringList{"New York           - Prime Time"}));
@@ -112,11 +114,12 @@ TEST(Screens, EvaluationLayoutWithNothingToReport) {
 TEST(Screens, EvaluationAfterACrash) {
   SetC64Colours();
   TGame g(nullptr, nullptr);
-  ToEvaluation(g);
-  g.Crashes = 1;
-  g.GameOver = true;
-  g.Rating = 7;
-  g.CareerTotal = 1200;
+  ToEvaluation(g, [](TGame& e) {
+    e.Crashes = 1;
+    e.GameOver = true;
+    e.Rating = 7;
+    e.CareerTotal = 1200;
+  });
   TBitmap w = PaintState(g);
   EXPECT_TRUE(CentredLineAt(w, 130, "1 crash(es)", 0));
   EXPECT_TRUE(CentredLineAt(w, 180, "game over, try again !", Yellow));

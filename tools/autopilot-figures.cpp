@@ -46,11 +46,10 @@ TShiftResult PlayShift(const TMapJob& job, unsigned long long seed) {
   TShiftResult out;
   GameRandom().Seed(seed);
   TGame game(nullptr, nullptr);
-  TBitmap canvas(650, 560);
   game.SetState(gsMainMenu);
   game.KeyPress('5');  // a career at GS 11...
   game.Rating = job.Grade;  // ...moved on to the grade that offers this job
-  game.Paint(10, 10, canvas);  // the offers are made when the screen is drawn
+  game.PrepareJobOffers();  // the offers of that grade
   int cursor = -1;
   for (std::size_t i = 0; i < game.MenuLines.size(); ++i)
     if (game.MenuLines[i].find(job.Map) != std::string::npos &&

@@ -6,8 +6,11 @@ the first seed within reach whose storm takes an aircraft, else the first with a
 storm), which pin the storm's own lightning.
 For each shift it keeps the log (<map>-<level>.txt) and what replaying it must give
 (<map>-<level>.golden: a state hash every 100 ticks and the end statistics).
-Usage: tools/make-golden.py [path/to/tarmivo]. Rerun only when a change is meant to
-move the figures, and say why in the commit."""
+Usage: tools/make-golden.py [--rehash] [path/to/tarmivo]. Rerun only when a change is
+meant to move the figures, and say why in the commit. --rehash keeps every log as it
+is and records again only what replaying it gives (when the state hash itself changed).
+Replays are played with --seed 1: they draw call signs afresh, and the status line
+that the hash covers shows them."""
 import json
 import os
 import subprocess
@@ -15,7 +18,11 @@ import sys
 import tempfile
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "tarmivo"))
+args = sys.argv[1:]
+rehash = "--rehash" in args
+args = [a for a in args if a != "--rehash"]
+binary = os.path.abspath(args[0] if args else os.path.join(root, "build", "tarmivo"))
+REPLAY_SEED = 1
 out_dir = os.path.join(root, "tests", "replays")
 LEVELS = ["Trainee", "Graveyard", "Afternoon", "Morning", "Prime Time"]
 MAPS = [("Atlanta", "Atlanta"), ("Dallas", "Dallas"), ("Denver", "Denver"), ("Washington", "Washington"),
@@ -71,6 +78,35 @@ def record(name, level, storm, rating, index, tmp):
     return first
 
 
+def write_golden(base, heading, length, cwd):
+    """What replaying the log gives: a hash every 100 ticks, then the statistics."""
+    path = os.path.join(out_dir, base + ".txt")
+    replay = ["hash"] + ["tick 100", "hash"] * (length // 100) + [f"tick {length % 100}", "state"]
+    p = subprocess.run([binary, "--headless", "--seed", str(REPLAY_SEED), "--replay", path],
+                       input="\n".join(replay) + "\n", text=True, capture_output=True, cwd=cwd, check=True)
+    answers = [json.loads(l) for l in p.stdout.splitlines()]
+    hashes, state = answers[:-1], answers[-1]
+    with open(os.path.join(out_dir, base + ".golden"), "w") as f:
+        f.write(heading + "\n")
+        for i, h in enumerate(hashes):
+            f.write(f"hash {i * 100} {h}\n")
+        for key, value in state["radar"]["stats"].items():
+            f.write(f"stat {key} {value}\n")
+
+
+if rehash:
+    for name in sorted(os.listdir(out_dir)):
+        if not name.endswith(".golden"):
+            continue
+        base = name[:-len(".golden")]
+        with open(os.path.join(out_dir, name)) as f:
+            heading = f.readline().rstrip("\n")
+        length = 6001 if "-Trainee" in base or "-Graveyard" in base else 9001
+        with tempfile.TemporaryDirectory() as tmp:
+            write_golden(base, heading, length, tmp)
+        print(f"{base}: hashes recorded again")
+    sys.exit(0)
+
 os.makedirs(out_dir, exist_ok=True)
 for key, (rating, index) in sorted(jobs.items()):
     name, level, storm = key[0], key[1], len(key) > 2
@@ -82,16 +118,5 @@ for key, (rating, index) in sorted(jobs.items()):
         path = os.path.join(out_dir, base + ".txt")
         with open(path, "wb") as f:
             f.write(("\r\n".join(log) + "\r\n").encode())
-        # What replaying the log gives: a hash every 100 ticks, then the statistics.
-        replay = ["hash"] + ["tick 100", "hash"] * (length // 100) + [f"tick {length % 100}", "state"]
-        p = subprocess.run([binary, "--headless", "--replay", path], input="\n".join(replay) + "\n", text=True,
-                           capture_output=True, cwd=tmp, check=True)
-        answers = [json.loads(l) for l in p.stdout.splitlines()]
-        hashes, state = answers[:-1], answers[-1]
-        with open(os.path.join(out_dir, base + ".golden"), "w") as f:
-            f.write(f"# {name} {level}: seed {seed}, replayed from {base}.txt\n")
-            for i, h in enumerate(hashes):
-                f.write(f"hash {i * 100} {h}\n")
-            for key, value in state["radar"]["stats"].items():
-                f.write(f"stat {key} {value}\n")
-        print(f"{base}: seed {seed}, {len(log)} lines, {len(hashes)} hashes")
+        write_golden(base, f"# {name} {level}: seed {seed}, replayed from {base}.txt", length, tmp)
+        print(f"{base}: seed {seed}, {len(log)} lines")

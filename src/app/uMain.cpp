@@ -165,6 +165,12 @@ void TForm1::OpenReplay(const std::string& file) {
   invalidated_ = true;
 }
 
+void TForm1::AnswerPicker(const std::optional<std::string>& file) {
+  if (!game_) return;
+  Guarded([&] { game_->AnswerPicker(file); });
+  invalidated_ = true;
+}
+
 void TForm1::FormCloseQuery() {
   timerEnabled_ = false;
   closing_ = true;

@@ -4,6 +4,8 @@
 // closing. The backends (SDL window, headless script driver) feed it events one at
 // a time on one thread.
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "game/uGame.h"
 #include "platform/Bitmap.h"
@@ -56,6 +58,8 @@ class TForm1 {
   void FormDeactivate();
   // Starts the disk replay of a file (the --replay option).
   void OpenReplay(const std::string& file);
+  // The replay picker's answer from outside it: a file to open, or none to close it.
+  void AnswerPicker(const std::optional<std::string>& file);
   // Delivers the messages the game posted during the last event.
   void DispatchPostedMessages();
 

@@ -7,6 +7,9 @@
 
 #include "game/uGame.h"
 #include "ui/uConst.h"
+#include "ui/uFont.h"
+
+using namespace uFont;
 
 namespace {
 
@@ -78,7 +81,7 @@ std::vector<TKeyLine> KeysOf(int state, const char*& title) {
 }  // namespace
 
 void TGame::ShowHelp() {
-  if (state_ == gsExit) return;
+  if (state_ == gsExit || picker_) return;
   helpFrom_ = state_;
   // No aircraft is lost while the player reads.
   if (state_ == gsShift) AutoPause();
@@ -87,7 +90,7 @@ void TGame::ShowHelp() {
 
 void TGame::CloseHelp() { helpShown_ = false; }
 
-void TGame::DrawHelp() {
+void TGame::DrawHelp() const {
   BeginMenuScreen(MainMenuBackground);
   TCanvas& c = picture_;
   const TColor heading = 0xFFFFFF, text = 0;

@@ -62,6 +62,7 @@ void TGame::Click(int x, int y, bool right) {
     return;
   }
   const int px = x - PictureLeft, py = y - PictureTop;
+  if (picker_) return PickerResult(picker_->Click(px, py));
   switch (state_) {
     case gsTitle:
     case gsDemoFromTitle:
@@ -90,16 +91,15 @@ void TGame::Wheel(int notches) {
     CloseHelp();
     return;
   }
+  // The picker moves a line a turn of the wheel, however many notches it was.
+  if (picker_) return notches > 0 ? ArrowUp() : notches < 0 ? ArrowDown() : void();
   notches = std::max(-MaxNotches, std::min(MaxNotches, notches));
   for (int i = 0; i < notches; ++i) ArrowUp();
   for (int i = 0; i > notches; --i) ArrowDown();
 }
 
 void TGame::ClickList(int pictureY) {
-  // The lines are where the screen drew them last; before its first paint there is
-  // nothing to hit.
-  if (listState_ != state_) return;
-  const int line = LineAt(pictureY, listTop_, int(MenuLines.size()));
+  const int line = LineAt(pictureY, ListTop(), int(MenuLines.size()));
   if (line < 0) return;
   if (line == clickedLine_ && line == MenuCursor) {
     clickedLine_ = -1;

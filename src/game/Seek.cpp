@@ -25,6 +25,9 @@ std::int32_t TGame::LogLastTick() const {
 }
 
 void TGame::SeekReplay(TSeek where) {
+  // Page Up and Page Down page the picker's list.
+  if (picker_ && (where == skMinuteBack || where == skMinuteAhead))
+    return PickerResult(where == skMinuteBack ? picker_->PageUp() : picker_->PageDown());
   if (helpShown_ || (state_ != gsInstantReplay && state_ != gsDiskReplay) || !radar_) return;
   const std::int32_t now = radar_->TicksPlayed;
   // The last minute starts a minute before the log's last line; a jump ahead stops
@@ -61,7 +64,6 @@ void TGame::SeekReplay(TSeek where) {
     }
   }
   if (!radar_) return;
-  radar_->SetMessage("** replay " + FormatClock(radar_->TicksPlayed) + " **");
   // The status line counts replay ticks, and a fast replay spends them quickly.
-  radar_->StatusTicks = 40 * ReplaySpeed;
+  radar_->SetMessage("** replay " + FormatClock(radar_->TicksPlayed) + " **", 40 * ReplaySpeed);
 }

@@ -17,6 +17,9 @@
 #include "replay/uReplay.h"
 #include "ui/FilePicker.h"
 #include "ui/uConst.h"
+#include "ui/uFont.h"
+
+using namespace uFont;
 
 namespace {
 
@@ -121,7 +124,7 @@ std::string ReadCareerFile(const std::string& path, TCareer& career) {
 }  // namespace
 
 TGame::TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture)
-    : TRoot(nullptr), titlePicture_(titlePicture), bannerPicture_(bannerPicture) {
+    : titlePicture_(titlePicture), bannerPicture_(bannerPicture) {
   mixer_ = CreateDefaultMixer();
   mixer_->SetVolume(20);
   picture_.SetSize(PictureRect.Right, PictureRect.Bottom);
@@ -149,14 +152,47 @@ void TGame::SetState(int newState) {
   if (newState != state_) {
     clickedLine_ = -1;
     helpShown_ = false;
+    picker_.reset();
   }
   state_ = std::uint8_t(newState);
   if (evaluate) Evaluate();
+  EnterScreen();
+}
+
+void TGame::EnterScreen() {
+  switch (state_) {
+    case gsJobOffers:
+      PrepareJobOffers();
+      break;
+    case gsPause:
+      MenuLines = {"back to game", "abort game  "};
+      break;
+    case gsShiftEnd:
+      MenuLines = {"continue"};
+      break;
+    case gsEvaluation:
+      if (!GameOver)
+        MenuLines = {"1) continue career    ", "2) save career        ", "3) instant replay     ",
+                     "4) save replay        ", "5) restart entire game"};
+      else
+        MenuLines = {"1) new game      ", "2) instant replay", "3) save replay   "};
+      break;
+    default:
+      // Only the list screens have lines; the others keep none for a key to take.
+      MenuLines.clear();
+      break;
+  }
+  MoveCursor(MenuCursor);
+}
+
+void TGame::MoveCursor(int line) {
+  MenuCursor = std::max(0, std::min(line, int(MenuLines.size()) - 1));
 }
 
 bool TGame::Tick() {
-  // The screen under the help stands still, the demo's idle count included.
-  if (helpShown_) return true;
+  // The screen under the help or the picker stands still, the demo's idle count
+  // included.
+  if (helpShown_ || picker_) return true;
   switch (state_) {
     case gsTitle:
     case gsMainMenu:
@@ -234,6 +270,7 @@ void TGame::Evaluate() {
 // ---- keys ----
 
 void TGame::KeyPress(char key, bool shift) {
+  if (picker_) return;
   if (state_ == gsMainMenu) {
     const char k = (key >= 'a' && key <= 'z') ? char(key - 'a' + 'A') : key;
     if (k >= '1' && k <= '5') {
@@ -272,6 +309,7 @@ void TGame::KeyPress(char key, bool shift) {
 }
 
 void TGame::Confirm() {
+  if (picker_) return PickerResult(picker_->Enter());
   switch (state_) {
     case gsTitle:
       SetState(gsMainMenu);
@@ -281,9 +319,6 @@ void TGame::Confirm() {
       SetState(gsMainMenu);
       break;
     case gsJobOffers:
-      // The offers are built when the screen is painted; a key that arrives before
-      // the first paint of the screen must find them too.
-      PrepareJobOffers();
       StartShift();
       SetState(gsShift);
       break;
@@ -323,6 +358,7 @@ void TGame::Confirm() {
 }
 
 void TGame::Cancel() {
+  if (picker_) return PickerResult(picker_->Escape());
   switch (state_) {
     case gsDemoFromTitle:
     case gsDemoFromMenu:
@@ -351,11 +387,12 @@ void TGame::Cancel() {
 }
 
 void TGame::ArrowUp() {
+  if (picker_) return PickerResult(picker_->Up());
   switch (state_) {
     case gsJobOffers:
     case gsPause:
     case gsEvaluation:
-      --MenuCursor;
+      MoveCursor(MenuCursor - 1);
       break;
     case gsShift:
       if (radar_ && radar_->KeyUp()) LogForm().LogUp(radar_->TicksPlayed);
@@ -366,11 +403,12 @@ void TGame::ArrowUp() {
 }
 
 void TGame::ArrowDown() {
+  if (picker_) return PickerResult(picker_->Down());
   switch (state_) {
     case gsJobOffers:
     case gsPause:
     case gsEvaluation:
-      ++MenuCursor;
+      MoveCursor(MenuCursor + 1);
       break;
     case gsShift:
       if (radar_ && radar_->KeyDown()) LogForm().LogDown(radar_->TicksPlayed);
@@ -383,10 +421,9 @@ void TGame::ArrowDown() {
 void TGame::StepReplaySpeed(bool faster) {
   ReplaySpeed = faster ? std::min(ReplaySpeed * 2, MaxReplaySpeed) : std::max(ReplaySpeed / 2, 1);
   if (!radar_) return;
-  radar_->SetMessage(Format("** replay x%d **", ReplaySpeed));
   // The status line counts replay ticks; at x16 its usual 40 would be gone in three
   // paints.
-  radar_->StatusTicks = 40 * ReplaySpeed;
+  radar_->SetMessage(Format("** replay x%d **", ReplaySpeed), 40 * ReplaySpeed);
 }
 
 void TGame::ArrowLeft() {
@@ -504,9 +541,34 @@ void TGame::PrepareReplay() {
 }
 
 void TGame::ReplayFromDisk() {
-  const auto file = Platform::OpenFileDialog(Platform::ReplayFolder());
-  if (!file) return;
-  OpenReplay(*file);
+  if (state_ != gsMainMenu) return;
+  picker_ = std::make_unique<TFilePicker>(Platform::ReplayFolder(), pickerExtra_);
+}
+
+void TGame::PickerResult(TFilePicker::TResult result) {
+  switch (result) {
+    case TFilePicker::TResult::Open:
+      break;
+    case TFilePicker::TResult::Cancelled:
+      picker_.reset();
+      break;
+    case TFilePicker::TResult::Chosen:
+      AnswerPicker(picker_->Chosen());
+      break;
+    case TFilePicker::TResult::Extra:
+      if (pickerExtraChosen_) pickerExtraChosen_();
+      break;
+  }
+}
+
+void TGame::AnswerPicker(const std::optional<std::string>& file) {
+  picker_.reset();
+  if (file) OpenReplay(*file);
+}
+
+void TGame::SetPickerExtraEntry(const std::string& text, std::function<void()> chosen) {
+  pickerExtra_ = text;
+  pickerExtraChosen_ = std::move(chosen);
 }
 
 void TGame::OpenReplay(const std::string& file) {
@@ -578,14 +640,21 @@ void TGame::LoadCareer() {
   Rating = career.Rating;
   CareerTotal = career.CareerTotal;
   Salary = career.Salary;
+  PrepareJobOffers();
 }
 
 // ---- painting ----
 
-void TGame::Paint(int x, int y, TCanvas& canvas) {
+void TGame::Paint(int x, int y, TCanvas& canvas) const {
   if (helpShown_) {
     DrawHelp();
     canvas.Draw(x, y, picture_);
+    return;
+  }
+  if (picker_) {
+    DrawMainMenu();
+    canvas.Draw(x, y, picture_);
+    picker_->Draw(canvas, x, y);
     return;
   }
   switch (state_) {
@@ -631,7 +700,7 @@ TRect TGame::PaintedRect(int x, int y) const {
   }
 }
 
-void TGame::DrawTitle(int x, int y, TCanvas& canvas) {
+void TGame::DrawTitle(int x, int y, TCanvas& canvas) const {
   if (titlePicture_) canvas.Draw(x - 5, y + 20, *titlePicture_);
   DrawSmallText(canvas, 10, 460, "Tarmivo for Linux by its own crew", 0xAA00);
   DrawSmallText(canvas, 10, 490, "Tested by the night shift", 0xAA00);
@@ -639,7 +708,7 @@ void TGame::DrawTitle(int x, int y, TCanvas& canvas) {
   DrawSmallText(canvas, 10, 540, "(C) 2026 the Tarmivo authors", 0xAA00);
 }
 
-void TGame::BeginMenuScreen(TColor background) {
+void TGame::BeginMenuScreen(TColor background) const {
   picture_.FillRect(PictureRect, background);
   const int w = picture_.Width(), h = picture_.Height();
   picture_.FillRect(0, 0, w, 1, 0);
@@ -650,11 +719,8 @@ void TGame::BeginMenuScreen(TColor background) {
     picture_.DrawTransparent(30, 10, *bannerPicture_, bannerPicture_->GetPixel(0, bannerPicture_->Height() - 1));
 }
 
-void TGame::DrawSelectableList(int top) {
-  if (MenuCursor < 0) MenuCursor = 0;
-  if (MenuCursor > int(MenuLines.size()) - 1) MenuCursor = int(MenuLines.size()) - 1;
-  listTop_ = top;
-  listState_ = state_;
+void TGame::DrawSelectableList() const {
+  const int top = ListTop();
   for (size_t i = 0; i < MenuLines.size(); ++i) {
     const int y = top + 20 * int(i);
     if (int(i) == MenuCursor) DrawSmallTextCentred(picture_, 0, y, "-> " + MenuLines[i] + " <-", 0xFFFFFF);
@@ -662,7 +728,7 @@ void TGame::DrawSelectableList(int top) {
   }
 }
 
-void TGame::DrawMainMenu() {
+void TGame::DrawMainMenu() const {
   BeginMenuScreen(MainMenuBackground);
   DrawBigTextCentred(picture_, 0, 100, "Options", 0xFFFFFF, true);
   char volume[16];
@@ -688,7 +754,7 @@ void TGame::DrawMainMenu() {
   DrawNotice(360);
 }
 
-void TGame::DrawNotice(int y) {
+void TGame::DrawNotice(int y) const {
   if (Notice.empty() || NoticeState != state_) return;
   // A map name may be long or hold characters the font does not have.
   constexpr std::size_t MaxChars = 38;
@@ -704,58 +770,80 @@ void TGame::PrepareJobOffers() {
   if (JobGrade >= 7 && JobGrade <= 13)
     for (const char* offer : kOffers[JobGrade - 7])
       if (offer) MenuLines.push_back(offer);
+  MoveCursor(MenuCursor);
 }
 
-void TGame::DrawJobOffers() {
+void TGame::DrawJobOffers() const {
   BeginMenuScreen(MainMenuBackground);
-  PrepareJobOffers();
   DrawBigTextCentred(picture_, 0, 100, "Rating", 0xFFFFFF, false);
   DrawSmallTextCentred(picture_, 0, 120, Format("GS %d", Rating), 0);
   DrawBigTextCentred(picture_, 0, 150, "Salary", 0xFFFFFF, false);
   DrawSmallTextCentred(picture_, 0, 170, "$" + std::to_string(Salary), 0);
   DrawBigTextCentred(picture_, 0, 200, "Job offers:", 0xFFFFFF, true);
-  DrawSelectableList(240);
+  DrawSelectableList();
   DrawSmallTextCentred(picture_, 0, 260 + 20 * int(MenuLines.size()), "         your choice ?         ", 0);
 }
 
-void TGame::DrawPause() {
+void TGame::DrawPause() const {
   BeginMenuScreen(ScoreBackground);
   DrawStatistics();
-  MenuLines = {"back to game", "abort game  "};
-  DrawSelectableList(500);
+  DrawSelectableList();
 }
 
-void TGame::DrawShiftEnd() {
+void TGame::DrawShiftEnd() const {
   BeginMenuScreen(ScoreBackground);
   DrawStatistics();
-  MenuLines = {"continue"};
-  DrawSelectableList(500);
+  DrawSelectableList();
 }
 
-void TGame::DrawStatistics() {
+void TGame::DrawStatistics() const {
   if (!radar_) return;
   const auto lines = StatisticsLines(radar_->Statistics());
   for (std::size_t k = 0; k < lines.size(); ++k)
     DrawSmallText(picture_, 10, 120 + 20 * int(k), lines[k].Text(), lines[k].High ? ScoreHigh : ScoreLow);
 }
 
-void TGame::DrawEvaluation() {
+namespace {
+
+struct TResultLine {
+  const char* fmt;
+  int value;
+};
+
+// The evaluation's figures that are shown: only those above zero.
+std::vector<TResultLine> ShownResults(const TShiftEvaluation& e) {
+  std::vector<TResultLine> shown;
+  for (const TResultLine& r : {TResultLine{"%d crash(es)", e.Crashes}, TResultLine{"%d bad exit(s)", e.BadExits},
+                               TResultLine{"%d minute(s) conflict", e.ConflictMinutes},
+                               TResultLine{"%d minute(s) flight delays", e.DelayMinutes},
+                               TResultLine{"%d flight completions", e.FlightCompletions}})
+    if (r.value > 0) shown.push_back(r);
+  return shown;
+}
+
+}  // namespace
+
+// Where each list screen draws its lines: the painter and the mouse both ask here.
+int TGame::ListTop() const {
+  switch (state_) {
+    case gsJobOffers: return 240;
+    case gsPause:
+    case gsShiftEnd: return 500;
+    case gsEvaluation:
+      // The shown figures at 30 pixels each, then the pay and "Options".
+      return 130 + 30 * int(ShownResults(*this).size()) + (GameOver ? 110 : 140);
+    default: return 0;
+  }
+}
+
+void TGame::DrawEvaluation() const {
   BeginMenuScreen(ScoreBackground);
   DrawBigTextCentred(picture_, 0, 100, "Evaluation", 0xFFFFFF, true);
   int y = 130;
-  const struct {
-    const char* fmt;
-    int value;
-  } results[5] = {{"%d crash(es)", Crashes},
-                  {"%d bad exit(s)", BadExits},
-                  {"%d minute(s) conflict", ConflictMinutes},
-                  {"%d minute(s) flight delays", DelayMinutes},
-                  {"%d flight completions", FlightCompletions}};
-  for (const auto& r : results)
-    if (r.value > 0) {
-      DrawSmallTextCentred(picture_, 0, y, Format(r.fmt, r.value), 0);
-      y += 30;
-    }
+  for (const TResultLine& r : ShownResults(*this)) {
+    DrawSmallTextCentred(picture_, 0, y, Format(r.fmt, r.value), 0);
+    y += 30;
+  }
   char buf[128];
   if (!GameOver) {
     y += 20;
@@ -766,10 +854,6 @@ void TGame::DrawEvaluation() {
     y += 30;
     DrawSmallTextCentred(picture_, 0, y, Format("career total: $%d", CareerTotal), 0);
     y += 30;
-    DrawBigTextCentred(picture_, 0, y, "Options", 0xFFFFFF, true);
-    y += 30;
-    MenuLines = {"1) continue career    ", "2) save career        ", "3) instant replay     ",
-                 "4) save replay        ", "5) restart entire game"};
   } else {
     y += 20;
     DrawSmallTextCentred(picture_, 0, y, "game over, try again !", Yellow);
@@ -777,12 +861,10 @@ void TGame::DrawEvaluation() {
     std::snprintf(buf, sizeof buf, "final rank: GS %d  career total: $%d", Rating, CareerTotal);
     DrawSmallTextCentred(picture_, 0, y, buf, 0);
     y += 30;
-    DrawBigTextCentred(picture_, 0, y, "Options", 0xFFFFFF, true);
-    y += 30;
-    MenuLines = {"1) new game      ", "2) instant replay", "3) save replay   "};
   }
-  DrawSelectableList(y);
-  DrawNotice(y + 20 * int(MenuLines.size()));
+  DrawBigTextCentred(picture_, 0, ListTop() - 30, "Options", 0xFFFFFF, true);
+  DrawSelectableList();
+  DrawNotice(ListTop() + 20 * int(MenuLines.size()));
 }
 
 void WriteScreenJson(TJson& j, const TGame& g) {

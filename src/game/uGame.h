@@ -2,7 +2,9 @@
 // The game as the window sees it: the state machine, its screens, the career and the
 // lifecycle of shifts, the demo and replays.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,10 @@
 #include "platform/Bitmap.h"
 #include "platform/Random.h"
 #include "platform/StringList.h"
-#include "radar/Root.h"
+#include "ui/FilePicker.h"
+#include "ui/uConst.h"
+
+class TRadar;
 
 enum TGameState : std::uint8_t {
   gsTitle = 0,
@@ -31,14 +36,18 @@ enum TGameState : std::uint8_t {
 // The evaluation of the last shift (Crashes ... Promoted) is a base of plain data, so
 // that the screens and their callers read it by its own names and it stays one
 // TShiftEvaluation, set in one piece at the end of a shift.
-class TGame : public TRoot, public TShiftEvaluation {
+class TGame : public TShiftEvaluation {
  public:
   // The pictures belong to the window; the game only draws them.
   TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture);
-  ~TGame() override;
+  ~TGame();
+  TGame(const TGame&) = delete;
+  TGame& operator=(const TGame&) = delete;
 
   bool Tick();
-  void Paint(int x, int y, TCanvas& canvas);
+  // Draws the screen; it changes nothing of the game, so a frame can be left out or
+  // drawn twice.
+  void Paint(int x, int y, TCanvas& canvas) const;
   // The part of the canvas that Paint(x, y, canvas) covers with opaque pixels, so
   // that the window clears only the rest; empty when the paint covers nothing whole.
   TRect PaintedRect(int x, int y) const;
@@ -55,6 +64,7 @@ class TGame : public TRoot, public TShiftEvaluation {
   void StartDemo();
   void PrepareReplay();
   void StartShift();
+  // "Replay from disk": opens the replay picker over the main menu.
   void ReplayFromDisk();
   // The disk replay of a file chosen without the dialog (--replay); from the title
   // screen or the main menu.
@@ -68,6 +78,9 @@ class TGame : public TRoot, public TShiftEvaluation {
   // "Tarmivo.career" in the settings file's folder.
   static std::string CareerPath();
   void SaveReplay();
+  // The job offers, salary and grade of the rating: made on entering the offers
+  // screen, and again when the rating is set from outside (a loaded career, a test).
+  void PrepareJobOffers();
 
   // The mouse, at (x, y) of the window's client area (the game's picture starts at
   // (10, 10)). A left click does what the key it stands for does, through the same
@@ -86,6 +99,18 @@ class TGame : public TRoot, public TShiftEvaluation {
   void ShowHelp();
   void CloseHelp();
   bool HelpShown() const { return helpShown_; }
+
+  // The replay picker: drawn over the main menu, which stands still meanwhile; while
+  // it is up it takes every key, click and wheel notch (Enter or a second click opens
+  // an entry, Escape or a right click closes it). Choosing a file opens its replay.
+  bool PickerShown() const { return picker_ != nullptr; }
+  const TFilePicker* Picker() const { return picker_.get(); }
+  // The answer from outside the picker (the headless driver's dialog command, a
+  // file the browser page received): a file to open, or nothing to close it.
+  void AnswerPicker(const std::optional<std::string>& file);
+  // A front end's own first entry in the picker (the browser's upload) and what
+  // choosing it does; the picker stays up until AnswerPicker.
+  void SetPickerExtraEntry(const std::string& text, std::function<void()> chosen);
 
   // Seeking in the instant and the disk replay (Page Up, Page Down, Home, End): the
   // log is played again from its start, unpainted, to the minute asked for.
@@ -132,28 +157,32 @@ class TGame : public TRoot, public TShiftEvaluation {
   bool ReplayTick();
   void Evaluate();
   void StepReplaySpeed(bool faster);
-  void DrawTitle(int x, int y, TCanvas& canvas);
-  void BeginMenuScreen(TColor background);
-  void DrawSelectableList(int top);
-  void DrawMainMenu();
-  void PrepareJobOffers();
-  void DrawJobOffers();
-  void DrawPause();
-  void DrawShiftEnd();
-  void DrawEvaluation();
-  void DrawStatistics();
-  void DrawNotice(int y);
-  void DrawHelp();
+  // Builds the lines of the screen just entered and puts the cursor on one of them.
+  void EnterScreen();
+  // The cursor onto a line of the list, the nearest there is.
+  void MoveCursor(int line);
+  // The picture row of a list screen's first line.
+  int ListTop() const;
+  void DrawTitle(int x, int y, TCanvas& canvas) const;
+  void BeginMenuScreen(TColor background) const;
+  void DrawSelectableList() const;
+  void DrawMainMenu() const;
+  void DrawJobOffers() const;
+  void DrawPause() const;
+  void DrawShiftEnd() const;
+  void DrawEvaluation() const;
+  void DrawStatistics() const;
+  void DrawNotice(int y) const;
+  void DrawHelp() const;
   void ClickList(int pictureY);
+  // What the picker's answer to an input means for the game.
+  void PickerResult(TFilePicker::TResult result);
   void ClickMainMenu(int pictureY);
   void ClickScope(int pictureX, int pictureY);
   // The tick of the log's last line (its end line), or -1 without one.
   std::int32_t LogLastTick() const;
 
   std::uint8_t state_ = gsTitle;
-  // Where the last selectable list was drawn, and for which state.
-  int listTop_ = 0;
-  int listState_ = -1;
   // The line the mouse chose last (a second click on it takes it), -1 for none; any
   // change of state forgets it.
   int clickedLine_ = -1;
@@ -164,11 +193,15 @@ class TGame : public TRoot, public TShiftEvaluation {
   // The generator as the replay began: the replay draws call signs afresh, and a seek
   // must draw the same ones the replay did.
   TRandom replayRandom_;
-  TBitmap picture_;
+  // The menu screens are drawn here; only the paint writes it.
+  mutable TBitmap picture_;
   const TBitmap* titlePicture_;
   const TBitmap* bannerPicture_;
   std::unique_ptr<TAudioMixer> mixer_;
   std::unique_ptr<TRadar> radar_;
+  std::unique_ptr<TFilePicker> picker_;
+  std::string pickerExtra_;
+  std::function<void()> pickerExtraChosen_;
 };
 
 class TJson;

@@ -505,11 +505,8 @@ void TAirplane::DrawFrame() {
 
     DrawLabel(x + 18, y + 12, Name, AirplaneID);
 
-    if (Selected) {
-      const std::string text = ClearanceText();
-      Radar->SetMessage(text);
-      DrawCompactText(canvas, 2, 96, text, IssueSelect);
-    }
+    // Drawn again over the storm, in the colour of a clearance being built.
+    if (Selected) DrawCompactText(canvas, 2, 96, ClearanceText(), IssueSelect);
   }
 
   const int column = StripLeft + 16 * (Letter + 4);

@@ -14,7 +14,6 @@ std::function<void(const std::string&)> g_messageHandler;
 std::vector<int> g_messages;
 bool g_terminated = false;
 std::string g_programFolder;
-FileDialogHandler g_fileDialog;
 }  // namespace
 
 void ShowMessage(const std::string& text) {
@@ -81,12 +80,5 @@ std::string ReplayFolder() {
   if (home && home[0] == '/') return std::string(home) + "/.local/share/tarmivo/Replays";
   return beside;
 }
-
-std::optional<std::string> OpenFileDialog(const std::string& initialFolder) {
-  if (g_fileDialog) return g_fileDialog(initialFolder);
-  return std::nullopt;
-}
-
-void SetFileDialogHandler(FileDialogHandler handler) { g_fileDialog = std::move(handler); }
 
 }  // namespace Platform

@@ -1,7 +1,6 @@
 #pragma once
 // The small set of desktop services the game asks for: a message box, the
-// application's own message queue, program termination, the program's folder and a
-// file-open dialog. A backend (SDL window or headless driver) installs the handlers;
+// application's own message queue, program termination and the program's folder. A backend (SDL window or headless driver) installs the handlers;
 // the defaults are safe for tests (message boxes go to standard error).
 #include <functional>
 #include <optional>
@@ -45,10 +44,5 @@ void SetProgramFolder(const std::string& folder);
 // folder cannot be written, $XDG_DATA_HOME/tarmivo/Replays (~/.local/share/tarmivo/
 // Replays without XDG_DATA_HOME).
 std::string ReplayFolder();
-
-// A modal file-open dialog starting in the folder. Empty when cancelled.
-using FileDialogHandler = std::function<std::optional<std::string>(const std::string& initialFolder)>;
-std::optional<std::string> OpenFileDialog(const std::string& initialFolder);
-void SetFileDialogHandler(FileDialogHandler handler);
 
 }  // namespace Platform

@@ -30,6 +30,7 @@ bool TRadar::SelectAirplane(char letter) {
   if (!a) return false;
   SelectedAirplane = a;
   a->SetSelected(true);
+  ShowClearance();
   Cue::TickBeginEnd();
   return true;
 }
@@ -44,24 +45,28 @@ bool TRadar::RequestReport(char letter) {
 
 bool TRadar::KeyUp() {
   if (!SelectedAirplane || !SelectedAirplane->PendUp()) return false;
+  ShowClearance();
   Cue::Tick();
   return true;
 }
 
 bool TRadar::KeyDown() {
   if (!SelectedAirplane || !SelectedAirplane->PendDown()) return false;
+  ShowClearance();
   Cue::Tick();
   return true;
 }
 
 bool TRadar::KeyLeft() {
   if (!SelectedAirplane || !SelectedAirplane->PendLeft()) return false;
+  ShowClearance();
   Cue::TickBeginEnd();
   return true;
 }
 
 bool TRadar::KeyRight() {
   if (!SelectedAirplane || !SelectedAirplane->PendRight()) return false;
+  ShowClearance();
   Cue::TickBeginEnd();
   return true;
 }

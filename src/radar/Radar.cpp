@@ -121,10 +121,19 @@ void TRadar::Tick() {
     if (slots_[size_t(n)]) slots_[size_t(n)]->TickObject();
   // The lightning of the frame after this tick: the aircraft meet it next tick.
   if (Storm) Storm->Flash();
+  ShowClearance();
 }
 
-void TRadar::SetMessage(const std::string& text) {
+void TRadar::SetMessage(const std::string& text, std::int32_t ticks) {
   StatusLine = text;
+  StatusTicks = ticks;
+  ShowClearance();
+}
+
+void TRadar::ShowClearance() {
+  const TAirplane* a = SelectedAirplane;
+  if (!a || !a->Selected || a->State == Scheduled) return;
+  StatusLine = a->ClearanceText();
   StatusTicks = 40;
 }
 

@@ -78,7 +78,10 @@ class TRadar : public TRoot, public TShiftStatistics {
   // Per tick and per paint.
   void Tick();
   void Draw(int x, int y, TCanvas& canvas);
-  void SetMessage(const std::string& text);
+  // The status line, shown for `ticks` radar ticks. While an aircraft is selected
+  // the line is its clearance being built, whatever was set, and it does not run out:
+  // the commands and the tick keep it so, never the paint.
+  void SetMessage(const std::string& text, std::int32_t ticks = 40);
   void ResetStatistics();
   const TShiftStatistics& Statistics() const { return *this; }
   void SpawnWeather();
@@ -156,6 +159,7 @@ class TRadar : public TRoot, public TShiftStatistics {
 
  private:
   friend class TAirplane;
+  void ShowClearance();
   std::array<std::unique_ptr<TAirplane>, MaxAirplanes + 1> slots_;  // index 0 unused
   TCanvas* currentCanvas_ = nullptr;
 };

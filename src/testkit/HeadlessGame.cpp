@@ -10,9 +10,8 @@
 #include "platform/silent/SilentAudio.h"
 #include "radar/Radar.h"
 
-THeadlessGame::THeadlessGame(unsigned long long seed, bool withSound) {
+THeadlessGame::THeadlessGame(unsigned long long seed, bool withSound, bool paintAtStart) {
   Platform::SetMessageHandler([this](const std::string&) { ++messages_; });
-  Platform::SetFileDialogHandler([](const std::string&) -> std::optional<std::string> { return std::nullopt; });
   InstallSilentAudio();
   TSessionOptions options;
   options.Seed = seed;
@@ -21,14 +20,13 @@ THeadlessGame::THeadlessGame(unsigned long long seed, bool withSound) {
   session_ = std::make_unique<TSession>(options);
   canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
   session_->Activate();
-  Paint();
+  if (paintAtStart) Paint();
 }
 
 THeadlessGame::~THeadlessGame() {
   session_.reset();
   SetAudioBackend(nullptr);
   Platform::SetMessageHandler(nullptr);
-  Platform::SetFileDialogHandler(nullptr);
 }
 
 void THeadlessGame::Restart(unsigned long long seed) {
@@ -71,17 +69,15 @@ bool StartJob(TGame& game, const std::string& map, const std::string& level, std
   if (m.empty() || l.empty()) return fail("a job needs a map and a level");
   if (game.State() == gsTitle) game.SetState(gsMainMenu);
   if (game.State() != gsMainMenu) return fail("a job starts from the main menu");
-  auto scratch = std::make_unique<TCanvas>(TSession::ClientWidth, TSession::ClientHeight);
   // Each grade offers its own jobs; the lowest grade that offers this one takes it.
   for (std::int32_t grade = 7; grade <= 13; ++grade) {
     game.KeyPress('1');
     game.Rating = grade;
-    game.Paint(10, 10, *scratch);  // the offers are made as their screen is drawn
+    game.PrepareJobOffers();
     for (size_t i = 0; i < game.MenuLines.size(); ++i) {
       const std::string line = Normalised(game.MenuLines[i]);
       if (line.compare(0, m.size(), m) == 0 && EndsWith(line, l)) {
         game.MenuCursor = int(i);
-        scratch.reset();  // gone before the shift builds its pictures: a megabyte and a half off the peak
         game.Confirm();
         if (game.State() != gsShift) return fail("the shift did not start");
         return true;

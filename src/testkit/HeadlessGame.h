@@ -15,7 +15,9 @@ class TGame;
 // Only one may exist at a time: the session's parts are the process's own globals.
 class THeadlessGame {
  public:
-  explicit THeadlessGame(unsigned long long seed, bool withSound = true);
+  // paintAtStart: the window's first paint of the title screen (a harness that
+  // proves the paint changes nothing can leave it out).
+  explicit THeadlessGame(unsigned long long seed, bool withSound = true, bool paintAtStart = true);
   ~THeadlessGame();
   THeadlessGame(const THeadlessGame&) = delete;
   THeadlessGame& operator=(const THeadlessGame&) = delete;

@@ -152,15 +152,9 @@ class TDriver {
   TDriver(THeadlessGame& g, unsigned long long seed, int paintEvery)
       : g_(g), rng_(seed), paintEvery_(std::max(1, paintEvery)) {
     Platform::SetMessageHandler([this](const std::string& text) { messages_.push_back(text); });
-    Platform::SetFileDialogHandler([this](const std::string&) -> std::optional<std::string> {
-      auto answer = dialogAnswer_;
-      dialogAnswer_.reset();
-      return answer;
-    });
   }
   ~TDriver() {
     Platform::SetMessageHandler(nullptr);
-    Platform::SetFileDialogHandler(nullptr);
   }
 
   TGame& Game() { return g_.Game(); }
@@ -191,6 +185,11 @@ class TDriver {
     if (State() == gsShift && !shift && std::isalpha(static_cast<unsigned char>(c))) ++shiftSelects_;
     const int before = State();
     g_.Session().Char(c, shift);
+    // The picker a key opened takes the answer given for it, or closes.
+    if (Game().PickerShown()) {
+      g_.Form().AnswerPicker(dialogAnswer_);
+      dialogAnswer_.reset();
+    }
     AfterEvent(before, false);
   }
 

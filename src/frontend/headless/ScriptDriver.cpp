@@ -48,12 +48,6 @@ class TDriver {
       messages_.push_back(text);
       err_ << "tarmivo: message: " << text << "\n";
     });
-    Platform::SetFileDialogHandler([this](const std::string&) -> std::optional<std::string> {
-      if (dialogAnswers_.empty()) return std::nullopt;
-      auto a = dialogAnswers_.front();
-      dialogAnswers_.pop_front();
-      return a;
-    });
     InstallSilentAudio();
     TSessionOptions so;
     so.Seed = options.seed;
@@ -71,7 +65,6 @@ class TDriver {
     session_.reset();
     SetAudioBackend(nullptr);
     Platform::SetMessageHandler(nullptr);
-    Platform::SetFileDialogHandler(nullptr);
   }
 
   std::ostringstream& ErrBuffer() { return err_; }
@@ -193,6 +186,13 @@ class TDriver {
   // Ends the run as the window would close, or repaints when a paint is due.
   bool AfterEvent() {
     if (!session_->Running()) return true;
+    // A picker that opened takes the answer a dialog command gave for it; without
+    // one it stays up for the keys and clicks that follow.
+    if (session_->Game().PickerShown() && !dialogAnswers_.empty()) {
+      const std::optional<std::string> answer = dialogAnswers_.front();
+      dialogAnswers_.pop_front();
+      session_->Form().AnswerPicker(answer);
+    }
     if (session_->NeedsPaint() && ++events_ % paintEvery_ == 0) Paint();
     return false;
   }

@@ -70,6 +70,10 @@ std::uint64_t RadarStateHash(const TRadar& r) {
     h.Add(r.Storm->Location.y);
     h.Add(r.Storm->Direction);
   }
-  h.Add(r.StatusLine.empty() ? 0 : 1);
+  // The status line's text and what waits behind it: the game's own state, since no
+  // paint sets them. How long the line has left is not: a replay's jump shows the
+  // clock there for a while, which is all a jump changes.
+  h.Add(r.StatusLine);
+  h.Add(r.QueuedMessage);
   return h.Value();
 }

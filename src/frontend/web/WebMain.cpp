@@ -61,15 +61,15 @@ class TWebGame {
 
   TSession& Session() { return *session_; }
   bool Running() const { return session_->Running(); }
-  bool PickerOpen() const { return picker_ != nullptr; }
-  const TFilePicker* Picker() const { return picker_.get(); }
+  bool PickerOpen() const { return session_->Game().PickerShown(); }
+  const TFilePicker* Picker() const { return session_->Game().Picker(); }
 
   // The page's loop (requestAnimationFrame and a timer): ticks when the deadline has
   // come. Never in a test page, whose ticks come from Step alone.
   void Frame() {
     if (!Running()) return;
     PumpAudioEvents();
-    if (test_ || picker_) return;
+    if (test_) return;
     if (session_->TimerEnabled() && ticks_.Due(TTickClock::Clock::now())) TimedEvent();
     if (Running() && session_->NeedsPaint()) Present();
   }
@@ -77,55 +77,30 @@ class TWebGame {
   // n timer events as the headless driver's "tick n" runs them; false once the
   // program has ended.
   bool Step(int n) {
-    for (int i = 0; i < n && Running(); ++i) {
-      if (picker_) break;  // the window's picker holds the timer too
-      TimedEvent();
-    }
+    for (int i = 0; i < n && Running(); ++i) TimedEvent();
     return Running();
   }
 
   void Key(int vk) {
     if (!Running()) return;
-    if (picker_) {
-      switch (vk) {
-        case VK_UP: PickerResult(picker_->Up()); break;
-        case VK_DOWN: PickerResult(picker_->Down()); break;
-        case VK_PRIOR: PickerResult(picker_->PageUp()); break;
-        case VK_NEXT: PickerResult(picker_->PageDown()); break;
-        case VK_RETURN:
-        case VK_SPACE: PickerResult(picker_->Enter()); break;
-        case VK_ESCAPE: PickerResult(picker_->Escape()); break;
-        default: break;
-      }
-      return;
-    }
     session_->Key(vk);
     AfterEvent();
   }
 
   void Char(char c, bool shift) {
-    if (!Running() || picker_) return;
+    if (!Running()) return;
     session_->Char(c, shift);
     AfterEvent();
   }
 
   void Click(int x, int y, bool right) {
     if (!Running()) return;
-    if (picker_) {
-      // The dialog is drawn over the picture at (10, 10).
-      PickerResult(right ? picker_->Escape() : picker_->Click(x - 10, y - 10));
-      return;
-    }
     session_->Click(x, y, right);
     AfterEvent();
   }
 
   void Wheel(int notches) {
     if (!Running() || notches == 0) return;
-    if (picker_) {
-      PickerResult(notches > 0 ? picker_->Up() : picker_->Down());
-      return;
-    }
     session_->Wheel(notches);
     AfterEvent();
   }
@@ -141,22 +116,11 @@ class TWebGame {
     AfterEvent();
   }
 
-  // The game asks for the replay picker: it opens over the picture and takes the
-  // input until it answers; the game went on as if it had been cancelled, which for
-  // "replay from disk" is doing nothing, and a chosen file is opened then.
-  std::optional<std::string> OpenPicker(const std::string& folder) {
-    picker_ = std::make_unique<TFilePicker>(folder, kUploadEntry);
-    Show();
-    return std::nullopt;
-  }
-
   // A log the player uploaded, already in the replay folder: opened as if picked.
   void OpenUploaded(const std::string& path) {
     if (!Running()) return;
-    picker_.reset();
-    session_->Form().OpenReplay(path);
-    AfterEvent();
-    Show();
+    session_->Form().AnswerPicker(path);
+    Present();
   }
 
   std::string TimerStats() const {
@@ -193,43 +157,13 @@ class TWebGame {
     if (Running() && session_->NeedsPaint()) Present();
   }
 
-  void PickerResult(TFilePicker::TResult r) {
-    switch (r) {
-      case TFilePicker::TResult::Open:
-        Show();
-        break;
-      case TFilePicker::TResult::Cancelled:
-        picker_.reset();
-        Show();
-        break;
-      case TFilePicker::TResult::Chosen: {
-        const std::string path = picker_->Chosen();
-        OpenUploaded(path);
-        break;
-      }
-      case TFilePicker::TResult::Extra:
-        // Still inside the player's key or click: the browser lets a page open its
-        // file chooser only then. The picker stays until the file has come.
-        page_choose_upload();
-        break;
-    }
-  }
-
   void Present() {
     session_->Paint(canvas_);
     Show();
   }
 
-  // The last picture, with the picker over it while it is open.
   void Show() {
-    const TCanvas* shown = &canvas_;
-    TCanvas view;
-    if (picker_) {
-      view = canvas_;
-      picker_->Draw(view, 10, 10);
-      shown = &view;
-    }
-    const TColor* p = shown->Pixels();
+    const TColor* p = canvas_.Pixels();
     // 0x00BBGGRR is R, G, B, 0 in memory: the canvas's RGBA once alpha is opaque.
     for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = p[i] | 0xFF000000u;
     page_put_picture(reinterpret_cast<const uint8_t*>(rgba_.data()));
@@ -237,7 +171,6 @@ class TWebGame {
 
   bool test_;
   std::unique_ptr<TSession> session_;
-  std::unique_ptr<TFilePicker> picker_;
   TTickClock ticks_;
   TCanvas canvas_;
   std::vector<std::uint32_t> rgba_;
@@ -288,10 +221,6 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   const std::string settings = TakeSettingsMessage();
   if (!settings.empty()) page_message(settings.c_str());
   Platform::SetMessageHandler([](const std::string& text) { page_message(text.c_str()); });
-  Platform::SetFileDialogHandler([](const std::string& folder) -> std::optional<std::string> {
-    if (!g_game) return std::nullopt;
-    return g_game->OpenPicker(folder);
-  });
   // No system mixer in a browser: the volume keys change the game's own volume.
   SetMixerFactory(&CreateGameVolumeMixer);
   // A test page plays silently, counting sound time in ticks as the headless driver
@@ -299,6 +228,9 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   if (test) InstallSilentAudio();
   else InstallWebAudio();
   g_game = std::make_unique<TWebGame>(options, test != 0);
+  // Still inside the player's key or click: the browser lets a page open its file
+  // chooser only then. The picker stays up until the file has come.
+  g_game->Session().Game().SetPickerExtraEntry(kUploadEntry, [] { page_choose_upload(); });
   return 0;
 }
 

@@ -25,7 +25,6 @@
 #include "platform/AudioPlayer.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlAudio.h"
-#include "ui/FilePicker.h"
 #include "platform/alsa/AlsaMixer.h"
 
 namespace {
@@ -271,57 +270,6 @@ class TSdlWindow {
     SDL_UpdateWindowSurface(window_);
   }
 
-  // The modal file-open dialog: its own little event loop over the last picture.
-  std::optional<std::string> PickFile(const std::string& folder, bool& quit) {
-    TFilePicker picker(folder);
-    TCanvas view;
-    for (;;) {
-      view = canvas_;
-      picker.Draw(view, 10, 10);
-      Show(view);
-      SDL_Event e;
-      if (!SDL_WaitEventTimeout(&e, 50)) {
-        if (g_quit) return std::nullopt;
-        continue;
-      }
-      if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-        quit = true;
-        return std::nullopt;
-      }
-      if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) Show(view);
-      TFilePicker::TResult r = TFilePicker::TResult::Open;
-      int cx = 0, cy = 0;
-      if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT) {
-        r = picker.Escape();
-      } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT &&
-                 ToClient(e.button.x, e.button.y, cx, cy)) {
-        r = picker.Click(cx - 10, cy - 10);  // the dialog is drawn over the picture at (10, 10)
-      } else if (e.type == SDL_MOUSEWHEEL && e.wheel.y != 0) {
-        r = e.wheel.y > 0 ? picker.Up() : picker.Down();
-      } else if (e.type == SDL_KEYDOWN) {
-        switch (e.key.keysym.sym) {
-          case SDLK_UP: r = picker.Up(); break;
-          case SDLK_DOWN: r = picker.Down(); break;
-          case SDLK_PAGEUP: r = picker.PageUp(); break;
-          case SDLK_PAGEDOWN: r = picker.PageDown(); break;
-          case SDLK_RETURN:
-          case SDLK_KP_ENTER:
-          case SDLK_SPACE: r = picker.Enter(); break;
-          case SDLK_ESCAPE: r = picker.Escape(); break;
-          default: break;
-        }
-      }
-      if (r == TFilePicker::TResult::Chosen) {
-        Show(canvas_);
-        return picker.Chosen();
-      }
-      if (r == TFilePicker::TResult::Cancelled) {
-        Show(canvas_);
-        return std::nullopt;
-      }
-    }
-  }
-
   SDL_Window* window_ = nullptr;
   bool fullscreen_ = false;
   // The window's place and size before it went fullscreen (kUnplaced: opened
@@ -360,10 +308,6 @@ int RunSdlWindow(const TWindowOptions& options) {
     ShowMessageBox(text, win.window_);
   });
 
-  bool quitFromDialog = false;
-  Platform::SetFileDialogHandler([&win, &quitFromDialog](const std::string& folder) {
-    return win.PickFile(folder, quitFromDialog);
-  });
   // The window changes the system's own master volume unless the player asked for
   // the game's own; the headless driver never touches the system's.
   SetMixerFactory(options.gameVolume ? &CreateGameVolumeMixer : &CreateAlsaMixer);
@@ -378,11 +322,6 @@ int RunSdlWindow(const TWindowOptions& options) {
   using Clock = std::chrono::steady_clock;
   TTickClock ticks;
   bool lastShift = false;
-  // The picker's own loop may see the window closed.
-  auto closedInDialog = [&] {
-    if (quitFromDialog && session.Running()) session.Quit();
-    return !session.Running();
-  };
 
   while (session.Running()) {
     if (g_startDemo.exchange(false)) session.Message(WM_USER_START_DEMO);
@@ -427,7 +366,6 @@ int RunSdlWindow(const TWindowOptions& options) {
             const int vk = VirtualKey(e.key.keysym.sym);
             if (vk) {
               session.Key(vk);
-              closedInDialog();
             }
             break;
           }
@@ -439,7 +377,6 @@ int RunSdlWindow(const TWindowOptions& options) {
             const bool right = e.button.button == SDL_BUTTON_RIGHT;
             if ((right || e.button.button == SDL_BUTTON_LEFT) && win.ToClient(e.button.x, e.button.y, cx, cy)) {
               session.Click(cx, cy, right);
-              closedInDialog();
               if (session.Running()) win.PointAt(session, e.button.x, e.button.y);
             }
             break;
@@ -456,7 +393,6 @@ int RunSdlWindow(const TWindowOptions& options) {
               const unsigned char c = static_cast<unsigned char>(*p);
               if (c == ' ' || c >= 0x80) continue;
               session.Char(char(c), shift);
-              closedInDialog();
             }
             break;
           }
@@ -469,12 +405,10 @@ int RunSdlWindow(const TWindowOptions& options) {
 
     if (session.TimerEnabled() && ticks.Due(Clock::now())) {
       session.TimerEvent();
-      closedInDialog();
     }
     if (session.Running() && session.NeedsPaint()) win.Present(session);
   }
   Platform::SetMessageHandler(nullptr);
-  Platform::SetFileDialogHandler(nullptr);
   // The audio device closes cleanly after the sound module, so the window goes away
   // at once.
   owned.reset();
