@@ -202,8 +202,9 @@ TEST(ReportPicture, GoldenShiftPixelForPixel) {
   SetC64Colours();
   const std::string golden = kTests + "/report/golden-shift.png";
   const TBitmap picture = DrawShiftPicture(Report(ReadLog(kTests + "/report/golden-shift.txt")));
-  if (const char* w = std::getenv("TARMIVO_REPORT_GOLDEN"); w && std::string(w) == "write")
+  if (const char* w = std::getenv("TARMIVO_REPORT_GOLDEN"); w && std::string(w) == "write") {
     ASSERT_TRUE(WritePng(golden, picture));
+  }
   const TBitmap expected = DecodePng(ReadFile(golden));
   ASSERT_EQ(expected.Width(), picture.Width()) << golden;
   ASSERT_EQ(expected.Height(), picture.Height()) << golden;

@@ -292,8 +292,6 @@ void TWatcher::Vanished(const TSeen& seen, bool tick) {
     else if (r.ToAirport) ++r.Delay.LateArrival;
   }
   const std::string place = r.FlightPlan ? PlaceName(r.FlightPlan->Destination) : std::string();
-  // It reached its fix or airport in this tick and was gone before it could be seen there.
-  if ((r.ToCity || r.ToAirport) && r.FlightPlan->Destination) AddPoint(seen.Record, r.FlightPlan->Destination->Location);
   if (r.ToCity) AddEvent(seen.Record, K::HandedOff, C::None, place);
   else if (r.ToAirport) AddEvent(seen.Record, K::Landed, C::None, place);
 }

@@ -91,9 +91,10 @@ struct TReportPoint {
   TLocation At;  // scope units
 };
 
-// One aircraft's way over the scope: a point for every position it took, from its
-// entry to the last one it was seen at; a landing or a hand-off ends at the airport or
-// fix it left by. Empty for an aircraft that never entered before the log stopped.
+// One aircraft's way over the scope: a point for every position it was seen at
+// between two ticks, from its entry on (a landing or a hand-off is seen last one step
+// before its airport or fix: it leaves in the tick that takes it there). Empty for an
+// aircraft that never entered before the log stopped.
 struct TReportTrack {
   std::string Letter, CallSign, Plan;
   std::vector<TReportPoint> Points;
