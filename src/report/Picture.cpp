@@ -31,6 +31,10 @@ constexpr int StormLeft = 5, StormTop = 5, StormRight = 136, StormBottom = 115;
 struct TBox {
   int Left, Top, Right, Bottom;  // right and bottom exclusive
   bool Meets(const TBox& o) const { return Left < o.Right && o.Left < Right && Top < o.Bottom && o.Top < Bottom; }
+  int Overlap(const TBox& o) const {
+    if (!Meets(o)) return 0;
+    return (std::min(Right, o.Right) - std::max(Left, o.Left)) * (std::min(Bottom, o.Bottom) - std::max(Top, o.Top));
+  }
 };
 
 bool OnScope(const TBox& b) {
@@ -163,14 +167,19 @@ class TLabels {
         const int y = side < 2 ? below + k * (h + 2) : above - k * (h + 2);
         tries.push_back(TBox{x, y, x + w, y + h});
       }
+    // The nearest free place; where every place near is taken, the one that covers
+    // the least.
     const TBox* chosen = nullptr;
+    long long least = 0;
     for (const TBox& t : tries) {
       if (!OnScope(t)) continue;
-      if (!chosen) chosen = &t;  // the nearest on the scope, if all are crowded
-      if (std::none_of(taken_.begin(), taken_.end(), [&t](const TBox& o) { return o.Meets(t); })) {
+      long long covered = 0;
+      for (const TBox& o : taken_) covered += o.Overlap(t);
+      if (!chosen || covered < least) {
         chosen = &t;
-        break;
+        least = covered;
       }
+      if (covered == 0) break;
     }
     if (!chosen) return;
     taken_.push_back(*chosen);
