@@ -219,6 +219,25 @@ TEST(ReportPicture, GoldenShiftPixelForPixel) {
   }
 }
 
+TEST(ReportPicture, LogPictureBesideAGameLeavesTheGamesGeneratorAlone) {
+  // The browser page draws the picture of a shift while the game goes on.
+  SetC64Colours();
+  const TStringList log = Lines({"Start time:66000 map:Atlanta", "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:WA",
+                                 "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:TA", "00300 end"});
+  GameRandom().Seed(42);
+  TShiftReport report;
+  const TBitmap picture = DrawLogPicture(log, "shift.txt", 1, &report);
+  TRandom untouched(42);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(GameRandom().Random(1000000), untouched.Random(1000000));
+  // Its call signs are those of --report --seed 1.
+  GameRandom().Seed(1);
+  const TShiftReport seeded = BuildShiftReport(log, "shift.txt");
+  ASSERT_EQ(report.Tracks.size(), 2u);
+  EXPECT_EQ(report.Tracks[0].CallSign, seeded.Tracks[0].CallSign);
+  EXPECT_EQ(report.Tracks[1].CallSign, seeded.Tracks[1].CallSign);
+  EXPECT_EQ(EncodePng(picture), EncodePng(DrawShiftPicture(seeded)));
+}
+
 TEST(ReportPicture, OutFileIsWholeOrUntouched) {
   const std::string dir = ::testing::TempDir() + "report-picture-out/";
   std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());

@@ -11,8 +11,10 @@
 #include "objects/Airport.h"
 #include "objects/Scenery.h"
 #include "platform/Quote.h"
+#include "platform/Random.h"
 #include "radar/Clock.h"
 #include "radar/Radar.h"
+#include "sound/uData.h"
 #include "ui/uFont.h"
 
 namespace {
@@ -390,6 +392,24 @@ int OutcomeRank(TTrackOutcome outcome) {
     case TTrackOutcome::Crashed: return 3;
   }
   return 0;
+}
+
+TBitmap DrawLogPicture(const TStringList& log, const std::string& source, std::uint64_t seed, TShiftReport* report) {
+  const TRandom game = GameRandom();
+  std::unique_ptr<TSnd> sound = std::move(Snd);
+  struct TPutBack {
+    const TRandom& Game;
+    std::unique_ptr<TSnd>& Sound;
+    ~TPutBack() {
+      GameRandom() = Game;
+      Snd = std::move(Sound);
+    }
+  } putBack{game, sound};
+  GameRandom().Seed(seed);
+  TShiftReport r = BuildShiftReport(log, source);
+  TBitmap picture = DrawShiftPicture(r);
+  if (report) *report = std::move(r);
+  return picture;
 }
 
 TBitmap DrawShiftPicture(const TShiftReport& r) {

@@ -46,3 +46,10 @@ int OutcomeRank(TTrackOutcome outcome);
 // Draws the picture. Throws EReportError for a map the game does not have (a report
 // made by BuildShiftReport always names one).
 TBitmap DrawShiftPicture(const TShiftReport& report);
+
+// The picture of a log, made beside a running game without disturbing it: the call
+// signs are drawn from the seed (as --report's --seed draws them) and the game's
+// generator is left as it was; the replay behind the report makes no sound. The
+// report is kept in *report when asked for. Throws EReportError as BuildShiftReport.
+TBitmap DrawLogPicture(const TStringList& log, const std::string& source, std::uint64_t seed,
+                       TShiftReport* report = nullptr);

@@ -29,7 +29,6 @@
 #include "platform/silent/SilentAudio.h"
 #include "replay/uReplay.h"
 #include "report/Picture.h"
-#include "sound/uData.h"
 #include "ui/FilePicker.h"
 #include "ui/uConst.h"
 
@@ -206,28 +205,22 @@ class TWebGame {
 
  public:
   // The picture of the log the game holds, under the game's picture: drawn from the
-  // shift's report, as --report draws it, without disturbing the game. Its generator
-  // is put back as it was, the report's replay makes no sound, and the page's message
-  // box is set again (the report catches the replay's messages while it runs).
+  // shift's report as --report draws it, without disturbing the game.
   void MakeShiftPicture() {
     const TStringList& log = LogForm().Memo;
     if (log.empty() || log == pictured_) return;
     pictured_ = log;
     const std::string source = LogForm().LogSource;
-    const TRandom game = GameRandom();
-    std::unique_ptr<TSnd> sound = std::move(Snd);
     std::string name, failure;
     TBitmap picture;
     try {
-      GameRandom().Seed(kPictureSeed);
-      const TShiftReport report = BuildShiftReport(log, source.empty() ? "the shift" : source);
-      picture = DrawShiftPicture(report);
+      TShiftReport report;
+      picture = DrawLogPicture(log, source.empty() ? "the shift" : source, kPictureSeed, &report);
       name = source.empty() ? report.MapName : source.substr(source.rfind('/') + 1);
     } catch (const std::exception& e) {
       failure = e.what();
     }
-    Snd = std::move(sound);
-    GameRandom() = game;
+    // The report catches the replay's messages while it runs.
     Platform::SetMessageHandler(&PageMessage);
     if (picture.Empty()) {
       page_message(("No picture of this shift: " + failure).c_str());
