@@ -281,6 +281,7 @@ def main():
         # Under the game, the picture of the shift just played: the native report's.
         shift_picture = native_shift_picture(args.program, replay, folder)
         check_shift_picture(browser, "Atlanta", shift_picture, folder, args.shots)
+        figures["shift picture of a Trainee shift (ms)"] = round(browser.evaluate("window.tarmivo.pictureMs"), 1)
         if args.shots:
             browser.evaluate("document.getElementById('shift').scrollIntoView()")
             shot("shift-picture")

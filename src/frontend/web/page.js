@@ -15,6 +15,8 @@
   var hooks = {
     ready: false,
     firstPictureMs: null,
+    // How long the last picture of a shift took to make (its report and drawing).
+    pictureMs: null,
     step: function (n) { return !!Module._web_step(n | 0); },
     timerStats: function () { return answer(Module._web_timer_stats()); },
     resetTimerStats: function () { Module._web_reset_timer_stats(); },
@@ -81,7 +83,12 @@
   // The game asks once the event that ended the shift (or began a replay from disk)
   // is over: the report behind the picture replays the whole log.
   function pictureDue() {
-    setTimeout(function () { if (running) Module._web_shift_picture(); }, 0);
+    setTimeout(function () {
+      if (!running) return;
+      var start = performance.now();
+      Module._web_shift_picture();
+      hooks.pictureMs = performance.now() - start;
+    }, 0);
   }
 
   function shiftPicture(ptr, width, height, name, log) {
