@@ -43,20 +43,16 @@ bool OnScope(const TBox& b) {
   return b.Left >= 0 && b.Right <= ShiftPictureWidth && b.Top >= ShiftPictureScopeTop && b.Bottom <= ScopeBottom;
 }
 
-// A brush of S x S pixels, so that lines have the weight of the scope's blocks.
-void Dab(TBitmap& b, int x, int y, TColor c) {
-  for (int dy = 0; dy < S; ++dy)
-    for (int dx = 0; dx < S; ++dx) b.SetPixel(x + dx, y + dy, c);
-}
-
-// A line from one pixel to another; with a dash length, every other dash is left out.
-void Line(TBitmap& b, TPicturePoint from, TPicturePoint to, TColor c, int dash = 0) {
+// A line from one pixel to another, drawn with a square brush of the given size; with
+// a dash length, every other dash is left out.
+void Line(TBitmap& b, TPicturePoint from, TPicturePoint to, TColor c, int dash = 0, int brush = S) {
   int x = from.x, y = from.y;
   const int dx = std::abs(to.x - x), dy = -std::abs(to.y - y);
   const int sx = x < to.x ? 1 : -1, sy = y < to.y ? 1 : -1;
   int err = dx + dy;
   for (int step = 0;; ++step) {
-    if (dash == 0 || (step / dash) % 2 == 0) Dab(b, x, y, c);
+    if (dash == 0 || (step / dash) % 2 == 0)
+      for (int k = 0; k < brush * brush; ++k) b.SetPixel(x + k % brush, y + k / brush, c);
     if (x == to.x && y == to.y) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -132,27 +128,6 @@ std::vector<TTrackOutcome> Outcomes(const TShiftReport& r) {
   return out;
 }
 
-// A one-pixel dotted line.
-void Leader(TBitmap& b, TPicturePoint from, TPicturePoint to, TColor c) {
-  int x = from.x, y = from.y;
-  const int dx = std::abs(to.x - x), dy = -std::abs(to.y - y);
-  const int sx = x < to.x ? 1 : -1, sy = y < to.y ? 1 : -1;
-  int err = dx + dy;
-  for (int step = 0;; ++step) {
-    if (step % 3 != 2) b.SetPixel(x, y, c);
-    if (x == to.x && y == to.y) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
-}
-
 // Texts beside places on the scope, each put where it covers no other text, track end
 // or marker when there is such a place near it.
 class TLabels {
@@ -189,7 +164,7 @@ class TLabels {
     if (chosen != &tries.front() && chosen != &tries[1] && chosen != &tries[2] && chosen != &tries[3]) {
       const TPicturePoint corner{chosen->Left < at.x ? chosen->Right - 1 : chosen->Left,
                                  chosen->Top < at.y ? chosen->Bottom - 1 : chosen->Top};
-      Leader(b, at, corner, c);
+      Line(b, at, corner, c, 1, 1);
     }
     b.FillRect(chosen->Left, chosen->Top, chosen->Right, chosen->Bottom, Black);
     Text(b, chosen->Left + 2, chosen->Top + 2, text, c);
