@@ -129,10 +129,33 @@ std::vector<TTrackOutcome> Outcomes(const TShiftReport& r) {
 }
 
 // Texts beside places on the scope, each put where it covers no other text, track end
-// or marker when there is such a place near it.
+// or marker when there is such a place near it. They are asked for in any order and
+// placed when drawn, the more important first: crashes, conflicts, the storm, then the
+// aircraft's names.
+enum TLabelRank { lrCrash, lrConflict, lrStorm, lrAircraft };
+
 class TLabels {
  public:
   void Reserve(const TBox& b) { taken_.push_back(b); }
+
+  void Add(TLabelRank rank, TPicturePoint at, const std::string& text, TColor c) {
+    wanted_.push_back(TWanted{rank, at, text, c});
+  }
+
+  void Draw(TBitmap& b) {
+    std::stable_sort(wanted_.begin(), wanted_.end(),
+                     [](const TWanted& x, const TWanted& y) { return x.Rank < y.Rank; });
+    for (const TWanted& w : wanted_) Place(b, w.At, w.Text, w.Colour);
+    wanted_.clear();
+  }
+
+ private:
+  struct TWanted {
+    TLabelRank Rank;
+    TPicturePoint At;
+    std::string Text;
+    TColor Colour;
+  };
 
   void Place(TBitmap& b, TPicturePoint at, const std::string& text, TColor c) {
     const int w = TextWidth(text) + 4, h = GlyphHeight + 4;
@@ -146,32 +169,32 @@ class TLabels {
       }
     // The nearest free place; where every place near is taken, the one that covers
     // the least.
-    const TBox* chosen = nullptr;
+    std::size_t chosen = tries.size();
     long long least = 0;
-    for (const TBox& t : tries) {
-      if (!OnScope(t)) continue;
+    for (std::size_t i = 0; i < tries.size(); ++i) {
+      if (!OnScope(tries[i])) continue;
       long long covered = 0;
-      for (const TBox& o : taken_) covered += o.Overlap(t);
-      if (!chosen || covered < least) {
-        chosen = &t;
+      for (const TBox& o : taken_) covered += o.Overlap(tries[i]);
+      if (chosen == tries.size() || covered < least) {
+        chosen = i;
         least = covered;
       }
       if (covered == 0) break;
     }
-    if (!chosen) return;
-    taken_.push_back(*chosen);
+    if (chosen == tries.size()) return;
+    const TBox box = tries[chosen];
+    taken_.push_back(box);
     // Pushed away from its place by others: a thin line leads back to it.
-    if (chosen != &tries.front() && chosen != &tries[1] && chosen != &tries[2] && chosen != &tries[3]) {
-      const TPicturePoint corner{chosen->Left < at.x ? chosen->Right - 1 : chosen->Left,
-                                 chosen->Top < at.y ? chosen->Bottom - 1 : chosen->Top};
+    if (chosen >= 4) {
+      const TPicturePoint corner{box.Left < at.x ? box.Right - 1 : box.Left, box.Top < at.y ? box.Bottom - 1 : box.Top};
       Line(b, at, corner, c, 1, 1);
     }
-    b.FillRect(chosen->Left, chosen->Top, chosen->Right, chosen->Bottom, Black);
-    Text(b, chosen->Left + 2, chosen->Top + 2, text, c);
+    b.FillRect(box.Left, box.Top, box.Right, box.Bottom, Black);
+    Text(b, box.Left + 2, box.Top + 2, text, c);
   }
 
- private:
   std::vector<TBox> taken_;
+  std::vector<TWanted> wanted_;
 };
 
 TBox Around(TPicturePoint p, int r) { return TBox{p.x - r, p.y - r, p.x + r + 2, p.y + r + 2}; }
@@ -239,10 +262,10 @@ void DrawStorm(TBitmap& b, const TShiftReport& r, TLabels& labels) {
   // Still over the scope at its last move: it was there when the shift ended.
   const bool stayed = shown.back().Tick == r.StormPath.back().Tick;
   const std::int32_t until = stayed ? r.Stats.TicksPlayed : shown.back().Tick;
-  labels.Place(b, ShiftPicturePoint(StormMiddle(shown.front().At)),
+  labels.Add(lrStorm, ShiftPicturePoint(StormMiddle(shown.front().At)),
                "STORM " + FormatClock(r.StartTimeOfDay + shown.front().Tick), StormColour);
   if (shown.size() > 1)
-    labels.Place(b, ShiftPicturePoint(StormMiddle(shown.back().At)),
+    labels.Add(lrStorm, ShiftPicturePoint(StormMiddle(shown.back().At)),
                  "STORM " + FormatClock(r.StartTimeOfDay + until), StormColour);
 }
 
@@ -424,14 +447,16 @@ TBitmap DrawShiftPicture(const TShiftReport& r) {
     Line(b, ShiftPicturePoint(e->Position), ShiftPicturePoint(e->OtherPosition), ConflictMarkerColour(), 2);
   for (std::size_t i : order) {
     const TReportTrack& t = r.Tracks[i];
-    labels.Place(b, ShiftPicturePoint(t.Points.front().At), Drawable(t.Letter + " " + t.CallSign),
+    labels.Add(lrAircraft, ShiftPicturePoint(t.Points.front().At), Drawable(t.Letter + " " + t.CallSign),
                  TrackColour(outcomes[i]));
   }
   for (const auto* e : conflicts)
-    labels.Place(b, conflictPoint(*e),
+    labels.Add(lrConflict, conflictPoint(*e),
                  Drawable(FormatClock(r.StartTimeOfDay + e->Tick) + " " + e->Letter + "-" + e->Other),
                  ConflictMarkerColour());
-  for (const auto* e : crashes) labels.Place(b, ShiftPicturePoint(e->Position), CrashLabel(r, *e), CrashMarkerColour());
+  for (const auto* e : crashes)
+    labels.Add(lrCrash, ShiftPicturePoint(e->Position), CrashLabel(r, *e), CrashMarkerColour());
+  labels.Draw(b);
 
   for (std::size_t i : order) {
     const TPicturePoint p = ShiftPicturePoint(r.Tracks[i].Points.back().At);
