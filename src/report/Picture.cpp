@@ -161,7 +161,7 @@ class TLabels {
     const int w = TextWidth(text) + 4, h = GlyphHeight + 4;
     const int right = at.x + 10, left = at.x - 10 - w, below = at.y + 6, above = at.y - 6 - h;
     std::vector<TBox> tries;
-    for (int k = 0; k <= 10; ++k)
+    for (int k = 0; k <= 24; ++k)
       for (int side = 0; side < 4; ++side) {
         const int x = side % 2 == 0 ? right : left;
         const int y = side < 2 ? below + k * (h + 2) : above - k * (h + 2);
