@@ -71,7 +71,7 @@ with tempfile.TemporaryDirectory() as tmp:
     # standard output.
     for args in [["--report"], ["--report", os.path.join(tmp, "missing.txt")], ["--report", tmp],
                  ["--report", "x.txt", "--format", "xml"], ["--format", "json"], ["--report", "--format", "json"],
-                 ["--report", "x.txt", "--format"]]:
+                 ["--report", "x.txt", "--format"], ["--out", "x.png"], ["--report", "x.txt", "--out", ""]]:
         p = subprocess.run([BIN, *args], text=True, capture_output=True, timeout=60)
         if p.returncode != 2 or "Usage:" not in p.stderr or p.stdout:
             fail(f"{args}: exit {p.returncode}, stdout {p.stdout!r}, stderr {p.stderr!r}")
@@ -82,6 +82,12 @@ with tempfile.TemporaryDirectory() as tmp:
     p = report(bad)
     if p.returncode != 1 or p.stdout or "invalid command frobnicate" not in p.stderr or "line 3" not in p.stderr:
         fail(f"damaged log: exit {p.returncode}, stdout {p.stdout!r}, stderr {p.stderr!r}")
+
+    # The picture of a damaged log: the same error and status, and no file at --out.
+    picture = os.path.join(tmp, "bad.png")
+    p = report(bad, "--format", "png", "--out", picture)
+    if p.returncode != 1 or p.stdout or "invalid command frobnicate" not in p.stderr or os.path.exists(picture):
+        fail(f"damaged log as png: exit {p.returncode}, stderr {p.stderr!r}, file left: {os.path.exists(picture)}")
 
     # An uncontrolled Trainee shift: no storm at this grade, so the replay is exact.
     out = driver(4242, ["key enter", "char 1", "key enter", "tick 6001", "state", "log"])
@@ -113,6 +119,16 @@ with tempfile.TemporaryDirectory() as tmp:
             fail(f"event {e['text']!r} missing")
     if "Call signs are drawn afresh" not in text.stdout or not md.stdout.startswith("# Shift report: "):
         fail("header of the text or markdown report")
+    # Its picture, on standard output and into a file: the same PNG of twice the scope.
+    png = subprocess.run([BIN, "--report", path, "--format", "png", "--seed", "5"], capture_output=True, timeout=300)
+    picture = os.path.join(tmp, "Atlanta0.png")
+    p = report(path, "--format", "png", "--seed", "5", "--out", picture)
+    if png.returncode or p.returncode or p.stdout or not os.path.isfile(picture):
+        fail(f"png: exit {png.returncode} and {p.returncode}: {p.stderr}")
+    with open(picture, "rb") as f:
+        written = f.read()
+    if written != png.stdout or written[:8] != b"\x89PNG\r\n\x1a\n" or written[16:24] != bytes.fromhex("000004ec00000438"):
+        fail("the png is not a 1260 x 1080 PNG, or differs between standard output and --out")
 
     # Uncontrolled shifts at grade 11 (storms are likely) until one whose storm takes
     # aircraft: its report, and its replay from disk through the driver, end with the

@@ -137,6 +137,47 @@ def canvas_rgb(browser):
     return base64.b64decode(data)
 
 
+PICTURE_RGB = CANVAS_RGB.replace("'screen'", "'shift-picture'").replace(
+    "c.width !== %d || c.height !== %d" % (WIDTH, HEIGHT), "c.width === 0")
+
+
+def native_shift_picture(program, log, folder):
+    """The picture `--report LOG --format png --seed 0` draws: the page's picture."""
+    path = os.path.join(folder, "shift-for-picture.txt")
+    with open(path, "wb") as f:
+        f.write(log)
+    picture = os.path.join(folder, "shift-picture.png")
+    run = subprocess.run([program, "--report", path, "--format", "png", "--seed", "0", "--out", picture],
+                         capture_output=True, text=True, timeout=300)
+    if run.returncode != 0:
+        fail("the native report drew no picture: " + run.stderr[-2000:])
+    return read_png_rgb(picture)
+
+
+def check_shift_picture(browser, name, native, folder, keep):
+    """The picture under the canvas: the native one, pixel for pixel, under its name."""
+    browser.wait_for("window.tarmivo.shiftPicture() !== null && window.tarmivo.shiftPicture().name === %s"
+                     % json.dumps(name), timeout=30)
+    width, height, rgb = native
+    shown = browser.evaluate("window.tarmivo.shiftPicture()")
+    if (shown["width"], shown["height"]) != (width, height):
+        fail("the shift picture is %s, the native one %d x %d" % (shown, width, height), browser)
+    if browser.evaluate("document.getElementById('shift').hidden"):
+        fail("the shift picture is hidden", browser)
+    # The picture's link is ready once the browser has made its PNG.
+    browser.wait_for("document.getElementById('shift-download').download === %s" % json.dumps(name + ".png"))
+    links = browser.evaluate("[...document.querySelectorAll('#shift a')].map(a => [a.textContent, a.download])")
+    if links != [["download", name + ".png"], ["download", name + ".txt"]]:
+        fail("the links beside the shift picture are %s" % links, browser)
+    page = base64.b64decode(browser.evaluate(PICTURE_RGB))
+    if page != rgb:
+        differing = sum(1 for i in range(0, len(rgb), 3) if page[i:i + 3] != rgb[i:i + 3])
+        where = keep or folder
+        write_png_rgb(os.path.join(where, "shift-picture-browser.png"), width, height, page)
+        write_png_rgb(os.path.join(where, "shift-picture-native.png"), width, height, rgb)
+        fail("the shift picture differs from the native report's in %d pixels (both in %s)" % (differing, where))
+
+
 def compare(name, browser_rgb, native_rgb, folder, keep):
     if browser_rgb == native_rgb:
         return
@@ -237,6 +278,14 @@ def main():
             fail("no evaluation after the shift: %s" % state(), browser)
         compare("evaluation", canvas_rgb(browser), native[3], folder, args.shots)
         shot("evaluation")
+        # Under the game, the picture of the shift just played: the native report's.
+        shift_picture = native_shift_picture(args.program, replay, folder)
+        check_shift_picture(browser, "Atlanta", shift_picture, folder, args.shots)
+        figures["shift picture of a Trainee shift (ms)"] = round(browser.evaluate("window.tarmivo.pictureMs"), 1)
+        if args.shots:
+            browser.evaluate("document.getElementById('shift').scrollIntoView()")
+            shot("shift-picture")
+            browser.evaluate("window.scrollTo(0, 0)")
 
         # Save the replay: it is offered as a download, byte for byte the replay the
         # native game saves; then find it again after a reload, in the stored files
@@ -295,6 +344,8 @@ def main():
         step(1)
         if state()["state"] != 11:
             fail("the uploaded log is not replayed: %s" % state(), browser)
+        # The replay picked has its picture too: the same shift, under its own name.
+        check_shift_picture(browser, uploaded[0][:-4], shift_picture, folder, args.shots)
         step(50)
         shot("uploaded-replay")
 

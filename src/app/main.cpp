@@ -35,8 +35,9 @@ void Usage(std::FILE* f) {
                "  --script FILE    read the driver commands from FILE instead of standard input\n"
                "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
                "  --version        print the version\n"
-               "  --report FILE [--format text|markdown|json]\n"
-               "                   replay a saved shift without a window and print its debrief (docs/report.md)\n"
+               "  --report FILE [--format text|markdown|json|png] [--out FILE]\n"
+               "                   replay a saved shift without a window and print its debrief, or draw its\n"
+               "                   picture (png), on standard output or into the --out file (docs/report.md)\n"
                "Files: run from its own folder, the game reads ./Tarmivo.ini and saves replays in Replays/\n"
                "beside the program; installed, it uses ~/.config/tarmivo/Tarmivo.ini (Tarmivo.career beside\n"
                "it) and ~/.local/share/tarmivo/Replays ($XDG_CONFIG_HOME, $XDG_DATA_HOME when set).\n");
@@ -51,11 +52,12 @@ int main(int argc, char** argv) {
   TWindowOptions windowOptions;
   std::optional<std::string> report;
   std::optional<std::string> reportFormat;
+  std::optional<std::string> reportOut;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     // An option that takes a value, given last or followed by another option.
     if ((a == "--script" || a == "--seed" || a == "--scale" || a == "--replay" || a == "--report" ||
-         a == "--format") &&
+         a == "--format" || a == "--out") &&
         (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
       std::fprintf(stderr, "tarmivo: %s needs a value\n", a.c_str());
       Usage(stderr);
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
       options.seed = n;
     } else if (a == "--report" || a == "--format") {
       (a == "--report" ? report : reportFormat) = argv[++i];
+    } else if (a == "--out") {
+      reportOut = argv[++i];
     } else if (a == "--scale") {
       const std::string v = argv[++i];
       if (v.size() != 1 || v[0] < '1' || v[0] > '9') {
@@ -105,15 +109,20 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (report || reportFormat) {
+  if (report || reportFormat || reportOut) {
     TReportFormat format = TReportFormat::Text;
-    if (!report || (reportFormat && !ParseReportFormat(*reportFormat, format))) {
-      if (report) std::fprintf(stderr, "tarmivo: unknown report format '%s'\n", reportFormat->c_str());
-      else std::fprintf(stderr, "tarmivo: --format needs --report FILE\n");
+    if (reportOut && reportOut->empty()) {
+      std::fprintf(stderr, "tarmivo: --out needs a file name\n");
       Usage(stderr);
       return 2;
     }
-    const int status = RunReport(*report, format, options.seed, std::cout, std::cerr);
+    if (!report || (reportFormat && !ParseReportFormat(*reportFormat, format))) {
+      if (report) std::fprintf(stderr, "tarmivo: unknown report format '%s'\n", reportFormat->c_str());
+      else std::fprintf(stderr, "tarmivo: %s needs --report FILE\n", reportFormat ? "--format" : "--out");
+      Usage(stderr);
+      return 2;
+    }
+    const int status = RunReport(*report, format, options.seed, std::cout, std::cerr, reportOut.value_or(""));
     if (status == 2) Usage(stderr);
     return status;
   }

@@ -60,6 +60,16 @@ const TLevel kLevels[] = {
     {"Prime Time", 15, 30, 9000, 639000},
 };
 
+}  // namespace
+
+const char* TimeOfDayName(std::int32_t startTimeOfDay) {
+  for (const TLevel& l : kLevels)
+    if (l.startTime == startTimeOfDay) return l.name;
+  return nullptr;
+}
+
+namespace {
+
 const char* const kOffers[7][5] = {
     {"Atlanta            - Trainee", "Dallas - Ft. Worth - Trainee"},
     {"Atlanta            - Graveyard", "Dallas - Ft. Worth - Graveyard", "Denver             - Trainee  ",

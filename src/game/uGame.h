@@ -208,3 +208,7 @@ class TJson;
 // The screen as the front ends' answers show it: "state" (its number), "menu" (its
 // lines) and "cursor", into an object being written.
 void WriteScreenJson(TJson& j, const TGame& g);
+
+// The time of day ("Trainee" ... "Prime Time") whose shifts start at this clock time
+// (ticks since midnight); nullptr when none does, as in a log the career never made.
+const char* TimeOfDayName(std::int32_t startTimeOfDay);

@@ -179,6 +179,7 @@ bool ParseReportFormat(const std::string& name, TReportFormat& format) {
   if (name == "text") format = TReportFormat::Text;
   else if (name == "markdown") format = TReportFormat::Markdown;
   else if (name == "json") format = TReportFormat::Json;
+  else if (name == "png") format = TReportFormat::Png;
   else return false;
   return true;
 }
@@ -252,7 +253,8 @@ std::string FormatShiftReport(const TShiftReport& report, TReportFormat format) 
   switch (format) {
     case TReportFormat::Markdown: return FormatMarkdown(report);
     case TReportFormat::Json: return FormatJson(report);
-    case TReportFormat::Text: break;
+    case TReportFormat::Text:
+    case TReportFormat::Png: break;
   }
   return FormatText(report);
 }

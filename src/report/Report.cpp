@@ -5,11 +5,19 @@
 #include <utility>
 
 #include "platform/Files.h"
+#include "platform/Png.h"
 #include "platform/Random.h"
+#include "platform/SafeFile.h"
 #include "replay/uReplay.h"
+#include "report/Picture.h"
+
+std::string RenderShiftReport(const TShiftReport& report, TReportFormat format) {
+  if (format == TReportFormat::Png) return EncodePng(DrawShiftPicture(report));
+  return FormatShiftReport(report, format);
+}
 
 int RunReport(const std::string& file, TReportFormat format, std::optional<unsigned long long> seed,
-              std::ostream& out, std::ostream& err) {
+              std::ostream& out, std::ostream& err, const std::string& outFile) {
   if (!Platform::FileExists(file) || Platform::IsFolder(file) || !Platform::CanRead(file)) {
     err << "tarmivo: cannot read the replay log '" << file << "'\n";
     return 2;
@@ -27,12 +35,22 @@ int RunReport(const std::string& file, TReportFormat format, std::optional<unsig
   // Call signs are drawn as in any replay; --seed makes them the same on every run.
   if (seed) GameRandom().Seed(*seed);
   else GameRandom().Randomize();
+  std::string content;
   try {
-    const TShiftReport report = BuildShiftReport(lines, file);
-    out << FormatShiftReport(report, format);
+    content = RenderShiftReport(BuildShiftReport(lines, file), format);
   } catch (const std::exception& e) {
     err << "tarmivo: " << e.what() << "\n";
     return 1;
+  }
+  if (outFile.empty()) {
+    out.write(content.data(), std::streamsize(content.size()));
+    return 0;
+  }
+  try {
+    Platform::ReplaceFile(outFile, content);
+  } catch (const std::exception& e) {
+    err << "tarmivo: " << e.what() << "\n";
+    return 2;
   }
   return 0;
 }

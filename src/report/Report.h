@@ -8,9 +8,10 @@
 
 #include "report/Timeline.h"
 
-enum class TReportFormat { Text, Markdown, Json };
+// Png is the picture of the shift (Picture.h).
+enum class TReportFormat { Text, Markdown, Json, Png };
 
-// "text", "markdown" or "json"; false for anything else.
+// "text", "markdown", "json" or "png"; false for anything else.
 bool ParseReportFormat(const std::string& name, TReportFormat& format);
 
 // The names the JSON gives events ("entered", "took off", ... "fuel emergency") and
@@ -19,10 +20,16 @@ bool ParseReportFormat(const std::string& name, TReportFormat& format);
 const char* ReportEventName(TReportEventKind event);
 const char* ReportCauseName(TReportCause cause);
 
+// The report in words (text for Png, which is no wording: see RenderShiftReport).
 std::string FormatShiftReport(const TShiftReport& report, TReportFormat format);
 
-// The command line's --report: reads the file, prints the report on out. Returns 0,
-// 1 when the log cannot be replayed, 2 when the file cannot be read (the reason goes
-// to err in both cases).
+// The report as the format has it: text, or the PNG's bytes.
+std::string RenderShiftReport(const TShiftReport& report, TReportFormat format);
+
+// The command line's --report: reads the file, writes the report on out, or into the
+// file outFile when one is named (whole or not at all: a file already there stays as
+// it was until the new one is complete). Returns 0, 1 when the log cannot be
+// replayed, 2 when the file cannot be read or outFile cannot be written (the reason
+// goes to err in each case).
 int RunReport(const std::string& file, TReportFormat format, std::optional<unsigned long long> seed,
-              std::ostream& out, std::ostream& err);
+              std::ostream& out, std::ostream& err, const std::string& outFile = std::string());

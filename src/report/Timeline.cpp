@@ -106,6 +106,7 @@ class TWatcher {
   std::string CollisionPartner(const TSeen& crashed, const TSnapshot& before, const TSnapshot& after) const;
   TReportEvent& AddEvent(std::size_t record, TReportEventKind event, TReportCause cause = C::None,
                          std::string place = std::string(), std::string other = std::string());
+  void AddPoint(std::size_t record, TLocation at);
   std::string PlaceAt(TLocation at) const;
 
   const TRadar& radar_;
@@ -149,6 +150,7 @@ TSnapshot TWatcher::Take(const TSnapshot& before) {
       r.Delay.CallSign = r.CallSign;
       r.Delay.Plan = r.Plan;
       seen.Record = records_.size();
+      report_.Tracks.push_back(TReportTrack{r.Letter, r.CallSign, r.Plan, {}});
       records_.push_back(std::move(r));
     }
     s.Slots[size_t(n)] = seen;
@@ -167,6 +169,11 @@ TReportEvent& TWatcher::AddEvent(std::size_t record, TReportEventKind event, TRe
     e.Letter = records_[record].Letter;
     e.CallSign = records_[record].CallSign;
     e.Plan = records_[record].Plan;
+    e.Track = std::int32_t(record);
+    // Where its track stands now: the tracks are brought up to date before any event
+    // of the same look is told.
+    const auto& points = report_.Tracks[record].Points;
+    if (!points.empty()) e.Position = points.back().At;
   }
   e.Event = event;
   e.Cause = cause;
@@ -174,6 +181,11 @@ TReportEvent& TWatcher::AddEvent(std::size_t record, TReportEventKind event, TRe
   e.Other = std::move(other);
   report_.Events.push_back(std::move(e));
   return report_.Events.back();
+}
+
+void TWatcher::AddPoint(std::size_t record, TLocation at) {
+  auto& points = report_.Tracks[record].Points;
+  if (points.empty() || !SameLocation(points.back().At, at)) points.push_back(TReportPoint{radar_.TicksPlayed, at});
 }
 
 std::string TWatcher::PlaceAt(TLocation at) const {
@@ -192,6 +204,14 @@ void TWatcher::Compare(bool tick) {
   const TSnapshot before = std::move(last_);
   last_ = Take(before);
   const TSnapshot& after = last_;
+
+  for (const auto& a : after.Slots)
+    if (a && a->State != Scheduled) AddPoint(a->Record, a->Position);
+  if (radar_.Storm) {
+    auto& path = report_.StormPath;
+    if (path.empty() || !SameLocation(path.back().At, radar_.Storm->Location))
+      path.push_back(TReportPoint{radar_.TicksPlayed, radar_.Storm->Location});
+  }
 
   // Conflict time is counted while a conflict is the alert on show, at the start of
   // the tick; it belongs to that conflict.
@@ -348,6 +368,12 @@ void TWatcher::NewAlert(const TAlert& alert, const TSnapshot& before, const TSna
     }
     TReportEvent& e = AddEvent(a ? a->Record : records_.size(), K::Conflict, C::None, std::string(),
                                b ? records_[b->Record].Letter : std::string());
+    // Where the two were when the alert was raised, at the start of the tick.
+    if (a) e.Position = a->Position;
+    if (b) {
+      e.OtherTrack = std::int32_t(b->Record);
+      e.OtherPosition = b->Position;
+    }
     e.Alerts = 1;
     e.UntilTick = e.Tick;
     conflictEvents_[&alert] = report_.Events.size() - 1;
@@ -374,7 +400,8 @@ void TWatcher::NewAlert(const TAlert& alert, const TSnapshot& before, const TSna
   std::string other;
   if (cause == C::Collision && seen) other = CollisionPartner(*seen, before, after);
   const bool placed = event == K::WrongExit || cause == C::Airport;
-  AddEvent(record, event, cause, placed ? PlaceAt(at) : std::string(), other);
+  TReportEvent& e = AddEvent(record, event, cause, placed ? PlaceAt(at) : std::string(), other);
+  if (seen) e.Position = at;
 }
 
 void TWatcher::Finish() {

@@ -11,6 +11,7 @@
 #include "game/Evaluation.h"
 #include "platform/StringList.h"
 #include "radar/Statistics.h"
+#include "radar/uLocation.h"
 
 // A log that cannot be replayed: no start line, a map the game does not know, a
 // damaged line. The text says what and where.
@@ -60,6 +61,13 @@ struct TReportEvent {
   std::int32_t UntilTick = 0;
   std::int32_t Alerts = 0;
   std::int32_t ConflictTicks = 0;
+  // The aircraft's track (an index into the report's Tracks) and where it was, in
+  // scope units; for a conflict also the other aircraft's. -1 and no location when
+  // the aircraft could not be told.
+  std::int32_t Track = -1;
+  TLocation Position;
+  std::int32_t OtherTrack = -1;
+  TLocation OtherPosition;
 
   // The event as the timeline shows it: "conflict with B", "crashed into mountain" ...
   std::string Text() const;
@@ -77,6 +85,21 @@ struct TReportDelay {
   std::int32_t Total() const { return LateDeparture + LateArrival + Rerouting; }
 };
 
+// Where something on the scope was from a tick on.
+struct TReportPoint {
+  std::int32_t Tick = 0;
+  TLocation At;  // scope units
+};
+
+// One aircraft's way over the scope: a point for every position it was seen at
+// between two ticks, from its entry on (a landing or a hand-off is seen last one step
+// before its airport or fix: it leaves in the tick that takes it there). Empty for an
+// aircraft that never entered before the log stopped.
+struct TReportTrack {
+  std::string Letter, CallSign, Plan;
+  std::vector<TReportPoint> Points;
+};
+
 // The report's names for the game's counters and evaluation.
 using TReportStats = TShiftStatistics;
 using TReportEvaluation = TShiftEvaluation;
@@ -89,6 +112,10 @@ struct TShiftReport {
   bool Storm = false;           // the log places a storm
   std::vector<TReportEvent> Events;
   std::vector<TReportDelay> Delays;  // aircraft with any delay, in order of appearance
+  std::vector<TReportTrack> Tracks;  // every aircraft, in order of appearance
+  // The storm's top-left corner whenever it moved (TWeather's Location); empty
+  // without a storm.
+  std::vector<TReportPoint> StormPath;
   TShiftStatistics Stats;            // the radar's counters at the end of the replay
   TShiftEvaluation Evaluation;       // by the game's rules
   // Figures the timeline could not put on an aircraft; empty in every shift the game

@@ -28,6 +28,7 @@
 #include "platform/SafeFile.h"
 #include "platform/silent/SilentAudio.h"
 #include "replay/uReplay.h"
+#include "report/Picture.h"
 #include "ui/FilePicker.h"
 #include "ui/uConst.h"
 
@@ -38,6 +39,9 @@ EM_JS(void, page_put_picture, (const uint8_t* rgba), { Module.tarmivoPage.put(rg
 EM_JS(void, page_message, (const char* text), { Module.tarmivoPage.message(UTF8ToString(text)); });
 EM_JS(void, page_saved, (const char* path, int offer), { Module.tarmivoPage.saved(UTF8ToString(path), offer); });
 EM_JS(void, page_choose_upload, (), { Module.tarmivoPage.chooseUpload(); });
+EM_JS(void, page_picture_due, (), { Module.tarmivoPage.pictureDue(); });
+EM_JS(void, page_shift_picture, (const uint8_t* rgba, int width, int height, const char* name, const char* log),
+      { Module.tarmivoPage.shiftPicture(rgba, width, height, UTF8ToString(name), UTF8ToString(log)); });
 
 // Where the page's program lives in the browser's file system: assets are packed
 // into /tarmivo/share/tarmivo/assets, so the game sees an installed copy and keeps
@@ -45,6 +49,11 @@ EM_JS(void, page_choose_upload, (), { Module.tarmivoPage.chooseUpload(); });
 // IndexedDB.
 constexpr const char* kProgramFolder = "/tarmivo/bin";
 constexpr const char* kUploadEntry = "UPLOAD A LOG FROM DISK";
+// The page's picture of a shift draws its call signs as `tarmivo --report LOG --seed 0`
+// does, so both show the same picture.
+constexpr std::uint64_t kPictureSeed = 0;
+
+void PageMessage(const std::string& text) { page_message(text.c_str()); }
 
 double NowMs() { return emscripten_get_now(); }
 
@@ -120,7 +129,7 @@ class TWebGame {
   void OpenUploaded(const std::string& path) {
     if (!Running()) return;
     session_->Form().AnswerPicker(path);
-    Present();
+    AfterEvent();
   }
 
   std::string TimerStats() const {
@@ -155,6 +164,50 @@ class TWebGame {
 
   void AfterEvent() {
     if (Running() && session_->NeedsPaint()) Present();
+    WatchForShiftPicture();
+  }
+
+ public:
+  // The picture of the log the game holds, under the game's picture: drawn from the
+  // shift's report as --report draws it, without disturbing the game.
+  void MakeShiftPicture() {
+    const TStringList& log = LogForm().Memo;
+    if (log.empty() || log == pictured_) return;
+    pictured_ = log;
+    const std::string source = LogForm().LogSource;
+    std::string name, failure;
+    TBitmap picture;
+    try {
+      TShiftReport report;
+      picture = DrawLogPicture(log, source.empty() ? "the shift" : source, kPictureSeed, &report);
+      name = source.empty() ? report.MapName : source.substr(source.rfind('/') + 1);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    // The report catches the replay's messages while it runs.
+    Platform::SetMessageHandler(&PageMessage);
+    if (picture.Empty()) {
+      page_message(("No picture of this shift: " + failure).c_str());
+      return;
+    }
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) name.resize(name.size() - 4);
+    std::vector<std::uint32_t> rgba(size_t(picture.Width()) * size_t(picture.Height()));
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = picture.Pixels()[i] | 0xFF000000u;
+    // The replay beside it, as a saved replay is written.
+    std::string text;
+    for (const std::string& line : log) text += line + "\r\n";
+    page_shift_picture(reinterpret_cast<const uint8_t*>(rgba.data()), picture.Width(), picture.Height(),
+                       name.c_str(), text.c_str());
+  }
+
+ private:
+  // After a shift's evaluation, and when a replay from disk begins, the page is told
+  // to ask for the picture once this event is over, so that the key that got there
+  // is not held up by the report.
+  void WatchForShiftPicture() {
+    const std::uint8_t state = session_->Game().State();
+    if (state != lastState_ && (state == gsEvaluation || state == gsDiskReplay)) page_picture_due();
+    lastState_ = state;
   }
 
   void Present() {
@@ -175,6 +228,8 @@ class TWebGame {
   TCanvas canvas_;
   std::vector<std::uint32_t> rgba_;
   std::vector<double> times_;
+  std::uint8_t lastState_ = gsTitle;
+  TStringList pictured_;  // the log of the picture last shown
 };
 
 std::unique_ptr<TWebGame> g_game;
@@ -220,7 +275,7 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   InitColourScheme();
   const std::string settings = TakeSettingsMessage();
   if (!settings.empty()) page_message(settings.c_str());
-  Platform::SetMessageHandler([](const std::string& text) { page_message(text.c_str()); });
+  Platform::SetMessageHandler(&PageMessage);
   // No system mixer in a browser: the volume keys change the game's own volume.
   SetMixerFactory(&CreateGameVolumeMixer);
   // A test page plays silently, counting sound time in ticks as the headless driver
@@ -261,6 +316,9 @@ EMSCRIPTEN_KEEPALIVE int web_over_scope(int x, int y) {
   return g_game && !g_game->PickerOpen() && g_game->Session().OverScope(x, y);
 }
 EMSCRIPTEN_KEEPALIVE int web_running() { return g_game && g_game->Running(); }
+EMSCRIPTEN_KEEPALIVE void web_shift_picture() {
+  if (g_game) g_game->MakeShiftPicture();
+}
 
 // The uploaded file's bytes, written into the replay folder under its own name (or
 // the first free one after it: a stored replay is never replaced) and opened.

@@ -15,6 +15,8 @@
   var hooks = {
     ready: false,
     firstPictureMs: null,
+    // How long the last picture of a shift took to make (its report and drawing).
+    pictureMs: null,
     step: function (n) { return !!Module._web_step(n | 0); },
     timerStats: function () { return answer(Module._web_timer_stats()); },
     resetTimerStats: function () { Module._web_reset_timer_stats(); },
@@ -27,7 +29,10 @@
     // else the audio context's ('running', 'suspended').
     audioState: function () { return audio ? audio.state : 'none'; },
     // What picking a file in the upload chooser does, for a test that cannot click it.
-    upload: function (name, text) { uploadBytes(name, new TextEncoder().encode(text)); }
+    upload: function (name, text) { uploadBytes(name, new TextEncoder().encode(text)); },
+    // The picture of the shift under the game: {name, width, height}, or null before
+    // the first one.
+    shiftPicture: function () { return shown; }
   };
   window.tarmivo = hooks;
 
@@ -69,6 +74,48 @@
     console.warn('tarmivo: ' + text);
     var line = document.getElementById('message');
     if (line) line.textContent = text;
+  }
+
+  // ---- the picture of the shift ----------------------------------------------
+
+  var shown = null, pictureUrl = null, replayUrl = null;
+
+  // The game asks once the event that ended the shift (or began a replay from disk)
+  // is over: the report behind the picture replays the whole log.
+  function pictureDue() {
+    setTimeout(function () {
+      if (!running) return;
+      var start = performance.now();
+      Module._web_shift_picture();
+      hooks.pictureMs = performance.now() - start;
+    }, 0);
+  }
+
+  function shiftPicture(ptr, width, height, name, log) {
+    var section = document.getElementById('shift');
+    var picture = document.getElementById('shift-picture');
+    if (!section || !picture) return;
+    picture.width = width;
+    picture.height = height;
+    var data = picture.getContext('2d').createImageData(width, height);
+    data.data.set(HEAPU8.subarray(ptr, ptr + width * height * 4));
+    picture.getContext('2d').putImageData(data, 0, 0);
+    if (replayUrl) URL.revokeObjectURL(replayUrl);
+    replayUrl = URL.createObjectURL(new Blob([log], { type: 'text/plain' }));
+    var replay = document.getElementById('shift-replay');
+    replay.href = replayUrl;
+    replay.download = name + '.txt';
+    var download = document.getElementById('shift-download');
+    download.removeAttribute('href');
+    picture.toBlob(function (blob) {
+      if (pictureUrl) URL.revokeObjectURL(pictureUrl);
+      pictureUrl = URL.createObjectURL(blob);
+      download.href = pictureUrl;
+      download.download = name + '.png';
+    }, 'image/png');
+    document.getElementById('shift-name').textContent = name;
+    section.hidden = false;
+    shown = { name: name, width: width, height: height };
   }
 
   // ---- keys, mouse, focus ----------------------------------------------------
@@ -366,6 +413,7 @@
 
   Module.tarmivoPage = {
     put: put, message: message, saved: saved, chooseUpload: chooseUpload, loadFiles: loadFiles,
+    pictureDue: pictureDue, shiftPicture: shiftPicture,
     audioStart: audioStart, audioStop: audioStop, audioPoll: audioPoll, audioGain: audioGain
   };
 })();
