@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "BenchSupport.h"
-#include "maps/MapRegistry.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
+#include "sim/MapRegistry.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
 
 namespace {
 

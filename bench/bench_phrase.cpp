@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 #include "platform/AudioPlayer.h"
 #include "platform/silent/SilentAudio.h"
-#include "sound/uData.h"
+#include "sound/RadioSound.h"
 
 namespace {
 

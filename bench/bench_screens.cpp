@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "BenchSupport.h"
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "testkit/BusyScene.h"
-#include "radar/Radar.h"
+#include "sim/Radar.h"
 
 namespace {
 

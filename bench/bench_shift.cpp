@@ -7,7 +7,7 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "testkit/HeadlessGame.h"
 
 namespace {

@@ -15,12 +15,12 @@ add_link_options(-fsanitize=address,undefined)
 # of this code, on the same kinds of logs.
 file(GLOB_RECURSE FUZZ_SIMULATION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/radar/*.cpp
      ${CMAKE_SOURCE_DIR}/src/objects/*.cpp ${CMAKE_SOURCE_DIR}/src/maps/*.cpp ${CMAKE_SOURCE_DIR}/src/sound/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/ui/uFont.cpp)
+     ${CMAKE_SOURCE_DIR}/src/ui/BlockFont.cpp)
 set_source_files_properties(${FUZZ_SIMULATION_SOURCES} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp;-fno-sanitize=vptr")
 # The pixel loops of the bitmap fill and copy whole pictures several times a paint:
 # with a coverage counter and sanitizer checks on every pixel, painting alone would
 # take a millisecond a tick and leave the fuzzers a few inputs a second. The loops
 # clip to the picture before they write (the unit tests run them under
 # both sanitizers); here they are built without coverage and sanitizers.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/Bitmap.cpp PROPERTIES COMPILE_OPTIONS
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/base/Bitmap.cpp PROPERTIES COMPILE_OPTIONS
                             "-fno-sanitize=fuzzer-no-link,address,undefined")

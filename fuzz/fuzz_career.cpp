@@ -15,11 +15,11 @@
 #include <string>
 
 #include "FuzzFiles.h"
-#include "game/uGame.h"
-#include "platform/Bitmap.h"
+#include "game/Game.h"
+#include "base/Bitmap.h"
 #include "platform/Platform.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/Session.h"
-#include "game/uGame.h"
-#include "platform/Bitmap.h"
+#include "game/Game.h"
+#include "base/Bitmap.h"
 #include "platform/Platform.h"
 #include "platform/silent/SilentAudio.h"
 

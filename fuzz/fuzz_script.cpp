@@ -12,7 +12,7 @@
 
 #include "frontend/headless/ScriptDriver.h"
 #include "platform/Platform.h"
-#include "ui/uConst.h"
+#include "ui/Colours.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "FuzzFiles.h"
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
-#include "ui/uConst.h"
+#include "ui/Colours.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "objects/Airplane.h"
-#include "objects/Airport.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
-#include "radar/SoundCues.h"
-#include "ui/uConst.h"
+#include "sim/Airplane.h"
+#include "sim/Airport.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
+#include "sim/SoundCues.h"
+#include "ui/Colours.h"
 
 class TTestMap : public TRadar {
  public:

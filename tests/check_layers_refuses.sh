@@ -23,8 +23,9 @@ plant() {  # plant NAME FILE LINE EXPECTED
 # The untouched copy passes: the plants below are what fails.
 rm -rf "$work/tree"; mkdir -p "$work/tree"; cp -r "$here/src" "$work/tree/src"
 bash "$here/tools/check-layers.sh" "$work/tree" >/dev/null || { echo "FAIL the clean copy does not pass"; fail=1; }
-plant platform-up src/platform/Random.h '#include "game/uGame.h"' 'src/platform/Random.h:'
-plant game-to-frontend src/game/uGame.cpp '#include "frontend/headless/ScriptDriver.h"' 'includes "frontend/headless/ScriptDriver.h"'
-plant getenv src/radar/Radar.cpp 'static const char* x = std::getenv("HOME");' 'src/radar/Radar.cpp:'
+plant platform-up src/platform/Random.h '#include "game/Game.h"' 'src/platform/Random.h:'
+plant sim-up src/sim/Airplane.cpp '#include "replay/ShiftLog.h"' 'src/sim/Airplane.cpp:'
+plant game-to-frontend src/game/Game.cpp '#include "frontend/headless/ScriptDriver.h"' 'includes "frontend/headless/ScriptDriver.h"'
+plant getenv src/sim/Radar.cpp 'static const char* x = std::getenv("HOME");' 'src/sim/Radar.cpp:'
 plant new-folder src/newthing/Thing.cpp '// new' 'src/newthing: a folder the table'
 exit $fail

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "TestMap.h"
-#include "objects/Weather.h"
-#include "radar/Alert.h"
+#include "sim/Weather.h"
+#include "sim/Alert.h"
 
 namespace {
 

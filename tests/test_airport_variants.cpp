@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "maps/uDallas.h"
-#include "maps/uDenver.h"
-#include "maps/uNewYork.h"
-#include "maps/uWashington.h"
-#include "objects/Airport.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
-#include "ui/uFont.h"
+#include "sim/Dallas.h"
+#include "sim/Denver.h"
+#include "sim/NewYork.h"
+#include "sim/Washington.h"
+#include "sim/Airport.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
+#include "ui/BlockFont.h"
 #include "world_test_support.h"
 
 using namespace worldtest;
@@ -43,7 +43,7 @@ PixelSet Blocks(const TRadar& radar, const std::vector<std::pair<int, int>>& at)
 PixelSet Labels(const TRadar& radar, const std::vector<std::pair<std::pair<int, int>, std::string>>& texts) {
   TBitmap reference(radar.BackgroundPicture.Width(), radar.BackgroundPicture.Height(), 0);
   for (const auto& t : texts)
-    uFont::DrawSmallText(reference, radar.Scope.Left + t.first.first, radar.Scope.Top + t.first.second, t.second,
+    BlockFont::DrawSmallText(reference, radar.Scope.Left + t.first.first, radar.Scope.Top + t.first.second, t.second,
                          AirportName);
   return PixelsOf(reference, AirportName);
 }

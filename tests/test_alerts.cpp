@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "TestMap.h"
-#include "radar/Alert.h"
+#include "sim/Alert.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "maps/MapRegistry.h"
-#include "maps/uAtlanta.h"
-#include "objects/Airplane.h"
-#include "objects/Airport.h"
-#include "objects/Scenery.h"
+#include "sim/MapRegistry.h"
+#include "sim/Atlanta.h"
+#include "sim/Airplane.h"
+#include "sim/Airport.h"
+#include "sim/Scenery.h"
 #include "platform/Platform.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
-#include "ui/uFont.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
+#include "ui/BlockFont.h"
 #include "world_test_support.h"
 
 using namespace worldtest;
@@ -152,8 +152,8 @@ TEST_F(AtlantaTest, StillPictureHoldsLabelsRunwayAndTowerButNothingThatMoves) {
                           {"CHI", -2, 60},   {"DAL", -2, 200}, {"NOR", -2, 340},  {"LON", 582, 200}};
   TBitmap expected(bg.Width(), bg.Height());
   for (const Label& l : labels)
-    uFont::DrawSmallText(expected, Radar->Scope.Left + l.X, Radar->Scope.Top + l.Y, l.Text, ExitName);
-  uFont::DrawSmallText(expected, Radar->Scope.Left + 240 - 16, Radar->Scope.Top + 200 + 24, "ATL", AirportName);
+    BlockFont::DrawSmallText(expected, Radar->Scope.Left + l.X, Radar->Scope.Top + l.Y, l.Text, ExitName);
+  BlockFont::DrawSmallText(expected, Radar->Scope.Left + 240 - 16, Radar->Scope.Top + 200 + 24, "ATL", AirportName);
   for (TColor text : {ExitName, AirportName})
     for (int y = 0; y < bg.Height(); ++y)
       for (int x = 0; x < bg.Width(); ++x)

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "autopilot/Autopilot.h"
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "testkit/HeadlessGame.h"
 #include "frontend/headless/ScriptDriver.h"
-#include "objects/Airplane.h"
-#include "objects/Airport.h"
-#include "objects/Weather.h"
-#include "platform/Bitmap.h"
+#include "sim/Airplane.h"
+#include "sim/Airport.h"
+#include "sim/Weather.h"
+#include "base/Bitmap.h"
 #include "platform/Random.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <string>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "testkit/BenchShift.h"
 #include "testkit/HeadlessGame.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
 
 namespace {
 

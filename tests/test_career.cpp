@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/Random.h"
 #include "base/Errors.h"
-#include "objects/Airplane.h"
-#include "radar/Clock.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "sim/Airplane.h"
+#include "sim/Clock.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/StringList.h"
-#include "ui/uConst.h"
+#include "ui/Colours.h"
 
 namespace fs = std::filesystem;
 

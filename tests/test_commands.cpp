@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestMap.h"
-#include "radar/Alert.h"
+#include "sim/Alert.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "ui/FilePicker.h"
-#include "ui/uConst.h"
+#include "ui/Colours.h"
 
 namespace {
 std::string MakeTree() {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "maps/uAtlanta.h"
-#include "objects/Airplane.h"
-#include "objects/Airport.h"
-#include "objects/Scenery.h"
+#include "sim/Atlanta.h"
+#include "sim/Airplane.h"
+#include "sim/Airport.h"
+#include "sim/Scenery.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
 #include "world_test_support.h"
 
 using namespace worldtest;

@@ -1,4 +1,4 @@
-#include "ui/uFont.h"
+#include "ui/BlockFont.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ TEST(SmallText, EveryGlyphMatchesDotByDotDrawingEvenWhenClipped) {
   for (char c : SmallSet) {
     for (const auto& p : positions) {
       TBitmap actual = Picture(), expected = Picture();
-      uFont::DrawSmallText(actual, p[0], p[1], std::string(1, c), Ink);
+      BlockFont::DrawSmallText(actual, p[0], p[1], std::string(1, c), Ink);
       ReferenceGlyph(expected, p[0], p[1], SmallGlyph(c), 8, Ink);
       ASSERT_TRUE(SamePixels(actual, expected)) << c << " at " << p[0] << "," << p[1];
     }
@@ -134,7 +134,7 @@ TEST(SmallText, EveryGlyphMatchesDotByDotDrawingEvenWhenClipped) {
 
 TEST(SmallText, CharactersStepSixteenPixelsAndLowerCaseIsCapital) {
   TBitmap actual = Picture(), expected = Picture();
-  uFont::DrawSmallText(actual, 40, 100, "Gs 12: ok?", Ink);
+  BlockFont::DrawSmallText(actual, 40, 100, "Gs 12: ok?", Ink);
   const std::string upper = "GS 12: OK?";
   for (size_t i = 0; i < upper.size(); ++i) ReferenceGlyph(expected, 40 + 16 * int(i), 100, SmallGlyph(upper[i]), 8, Ink);
   EXPECT_TRUE(SamePixels(actual, expected));
@@ -144,7 +144,7 @@ TEST(SmallText, CharactersStepSixteenPixelsAndLowerCaseIsCapital) {
 TEST(SmallText, StrangerStopsTheTextAfterEarlierCharactersAreDrawn) {
   TBitmap actual = Picture(), expected = Picture();
   try {
-    uFont::DrawSmallText(actual, 10, 10, "ab=C", Ink);
+    BlockFont::DrawSmallText(actual, 10, 10, "ab=C", Ink);
     FAIL() << "no exception";
   } catch (const EGameError& e) {
     EXPECT_STREQ(e.what(), "[=]");
@@ -154,23 +154,23 @@ TEST(SmallText, StrangerStopsTheTextAfterEarlierCharactersAreDrawn) {
   EXPECT_TRUE(SamePixels(actual, expected));  // and no C at x = 58
 
   TBitmap b = Picture();
-  EXPECT_THROW(uFont::DrawSmallTextCentred(b, 0, 0, "a#", Ink), EGameError);
-  EXPECT_THROW(uFont::DrawCompactText(b, 0, 0, "x{", Ink), EGameError);
+  EXPECT_THROW(BlockFont::DrawSmallTextCentred(b, 0, 0, "a#", Ink), EGameError);
+  EXPECT_THROW(BlockFont::DrawCompactText(b, 0, 0, "x{", Ink), EGameError);
   // Off the canvas, the text is still checked.
-  EXPECT_THROW(uFont::DrawSmallText(b, 5000, 5000, "\"", Ink), EGameError);
+  EXPECT_THROW(BlockFont::DrawSmallText(b, 5000, 5000, "\"", Ink), EGameError);
 }
 
 TEST(CompactText, SpacingSpacesAndTheMissingW) {
   TBitmap actual = Picture(), expected = Picture();
-  uFont::DrawCompactText(actual, 20, 40, "a b", Ink);
+  BlockFont::DrawCompactText(actual, 20, 40, "a b", Ink);
   ReferenceGlyph(expected, 20, 40, SmallGlyph('A'), 8, Ink);
   ReferenceGlyph(expected, 20 + 13 + 6, 40, SmallGlyph('B'), 8, Ink);
   EXPECT_TRUE(SamePixels(actual, expected));
 
   // W (either case) is left out and the next character takes its place.
   TBitmap withW = Picture(), withoutW = Picture();
-  uFont::DrawCompactText(withW, 20, 40, "AWB w1", Ink);
-  uFont::DrawCompactText(withoutW, 20, 40, "AB 1", Ink);
+  BlockFont::DrawCompactText(withW, 20, 40, "AWB w1", Ink);
+  BlockFont::DrawCompactText(withoutW, 20, 40, "AB 1", Ink);
   EXPECT_TRUE(SamePixels(withW, withoutW));
   TBitmap ab = Picture();
   ReferenceGlyph(ab, 20, 40, SmallGlyph('A'), 8, Ink);
@@ -182,21 +182,21 @@ TEST(CompactText, SpacingSpacesAndTheMissingW) {
 TEST(SmallTextCentred, CentresAcross630WhateverX) {
   for (int x : {0, 235, -1000, 9999}) {
     TBitmap actual = Picture(), expected = Picture();
-    uFont::DrawSmallTextCentred(actual, x, 300, "Evaluation", Ink);
-    uFont::DrawSmallText(expected, 235, 300, "EVALUATION", Ink);
+    BlockFont::DrawSmallTextCentred(actual, x, 300, "Evaluation", Ink);
+    BlockFont::DrawSmallText(expected, 235, 300, "EVALUATION", Ink);
     EXPECT_TRUE(SamePixels(actual, expected)) << x;
   }
   // Odd and too long: (630 - 16 * 41) div 2 = -13, truncated towards zero.
   TBitmap actual = Picture(), expected = Picture();
   const std::string longText(41, 'I');
-  uFont::DrawSmallTextCentred(actual, 0, 0, longText, Ink);
-  uFont::DrawSmallText(expected, -13, 0, longText, Ink);
+  BlockFont::DrawSmallTextCentred(actual, 0, 0, longText, Ink);
+  BlockFont::DrawSmallText(expected, -13, 0, longText, Ink);
   EXPECT_TRUE(SamePixels(actual, expected));
 }
 
 TEST(BigTextCentred, JobOffersUnderlined) {
   TBitmap actual = Picture(), expected = Picture();
-  uFont::DrawBigTextCentred(actual, 77, 200, "Job offers:", Ink, true);
+  BlockFont::DrawBigTextCentred(actual, 77, 200, "Job offers:", Ink, true);
   const std::string upper = "JOB OFFERS:";
   for (size_t i = 0; i < upper.size(); ++i) ReferenceGlyph(expected, 141 + 32 * int(i), 200, BigGlyph(upper[i]), 14, Ink);
   for (int x = 141; x <= 490; ++x)
@@ -210,7 +210,7 @@ TEST(BigTextCentred, JobOffersUnderlined) {
 
 TEST(BigTextCentred, RatingStartsAt221WithoutUnderline) {
   TBitmap actual = Picture(), expected = Picture();
-  uFont::DrawBigTextCentred(actual, 0, 50, "rating", Ink, false);
+  BlockFont::DrawBigTextCentred(actual, 0, 50, "rating", Ink, false);
   const std::string upper = "RATING";
   for (size_t i = 0; i < upper.size(); ++i) ReferenceGlyph(expected, 221 + 32 * int(i), 50, BigGlyph(upper[i]), 14, Ink);
   EXPECT_TRUE(SamePixels(actual, expected));
@@ -219,20 +219,20 @@ TEST(BigTextCentred, RatingStartsAt221WithoutUnderline) {
 
 TEST(BigTextCentred, CharactersOutsideTheFontTakeTheirPlaceBlank) {
   TBitmap actual = Picture(), expected = Picture();
-  uFont::DrawBigTextCentred(actual, 0, 10, "A#b", Ink, false);
-  uFont::DrawBigTextCentred(expected, 0, 10, "A B", Ink, false);
+  BlockFont::DrawBigTextCentred(actual, 0, 10, "A#b", Ink, false);
+  BlockFont::DrawBigTextCentred(expected, 0, 10, "A B", Ink, false);
   EXPECT_TRUE(SamePixels(actual, expected));
 }
 
 TEST(EmptyText, DrawsNothingButTheUnderlineDot) {
   TBitmap b = Picture();
-  uFont::DrawSmallText(b, 10, 10, "", Ink);
-  uFont::DrawCompactText(b, 10, 10, "", Ink);
-  uFont::DrawSmallTextCentred(b, 10, 10, "", Ink);
-  uFont::DrawBigTextCentred(b, 10, 10, "", Ink, false);
-  uFont::DrawSmallText(b, 10, 10, "   ", Ink);
+  BlockFont::DrawSmallText(b, 10, 10, "", Ink);
+  BlockFont::DrawCompactText(b, 10, 10, "", Ink);
+  BlockFont::DrawSmallTextCentred(b, 10, 10, "", Ink);
+  BlockFont::DrawBigTextCentred(b, 10, 10, "", Ink, false);
+  BlockFont::DrawSmallText(b, 10, 10, "   ", Ink);
   EXPECT_TRUE(Untouched(b));
-  uFont::DrawBigTextCentred(b, 10, 100, "", Ink, true);
+  BlockFont::DrawBigTextCentred(b, 10, 100, "", Ink, true);
   TBitmap expected = Picture();
   PlotDot(expected, 315, 118, Ink);
   EXPECT_TRUE(SamePixels(b, expected));
@@ -240,14 +240,14 @@ TEST(EmptyText, DrawsNothingButTheUnderlineDot) {
 
 TEST(FarOffText, IsClippedWithoutHarm) {
   TBitmap b = Picture();
-  uFont::DrawSmallText(b, INT_MAX - 20, INT_MAX - 5, "ABC", Ink);
-  uFont::DrawSmallText(b, INT_MIN, INT_MIN, "ABC", Ink);
-  uFont::DrawCompactText(b, INT_MAX - 3, 0, "ABC", Ink);
-  uFont::DrawSmallTextCentred(b, 0, INT_MAX, "ABC", Ink);
-  uFont::DrawBigTextCentred(b, 0, INT_MAX - 1, "ABC", Ink, true);
-  uFont::DrawBigTextCentred(b, 0, INT_MIN, "ABC", Ink, true);
+  BlockFont::DrawSmallText(b, INT_MAX - 20, INT_MAX - 5, "ABC", Ink);
+  BlockFont::DrawSmallText(b, INT_MIN, INT_MIN, "ABC", Ink);
+  BlockFont::DrawCompactText(b, INT_MAX - 3, 0, "ABC", Ink);
+  BlockFont::DrawSmallTextCentred(b, 0, INT_MAX, "ABC", Ink);
+  BlockFont::DrawBigTextCentred(b, 0, INT_MAX - 1, "ABC", Ink, true);
+  BlockFont::DrawBigTextCentred(b, 0, INT_MIN, "ABC", Ink, true);
   EXPECT_TRUE(Untouched(b));
   // A long underline only touches the picture's width.
-  uFont::DrawBigTextCentred(b, 0, 0, std::string(100000, ' '), Ink, true);
+  BlockFont::DrawBigTextCentred(b, 0, 0, std::string(100000, ' '), Ink, true);
   for (int x = 0; x < 630; ++x) EXPECT_EQ(b.GetPixel(x, 18), Ink) << x;
 }

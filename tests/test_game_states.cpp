@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/Platform.h"
 #include "base/Errors.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/AudioMixer.h"
 #include "platform/AudioPlayer.h"
-#include "ui/uConst.h"
+#include "ui/Colours.h"
 
 namespace fs = std::filesystem;
 

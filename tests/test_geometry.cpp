@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "radar/Clock.h"
+#include "sim/Clock.h"
 #include "base/Errors.h"
-#include "radar/uAltitude.h"
-#include "radar/uHeading.h"
-#include "radar/uLocation.h"
+#include "base/Altitude.h"
+#include "base/Heading.h"
+#include "base/Location.h"
 
 TEST(Heading, TurnsWrapAround) {
   EXPECT_EQ(TurnLeft(0), 7);

@@ -14,13 +14,13 @@
 #include <ostream>
 #include <string>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "testkit/BusyScene.h"
-#include "objects/Airplane.h"
+#include "sim/Airplane.h"
 #include "platform/Png.h"
-#include "radar/Alert.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
+#include "sim/Alert.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "frontend/headless/StateHash.h"
 #include "platform/Random.h"
 #include "platform/StringList.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 
 namespace {
 

@@ -9,19 +9,19 @@
 #include <utility>
 #include <vector>
 
-#include "maps/MapRegistry.h"
-#include "maps/uAtlanta.h"
-#include "maps/uDallas.h"
-#include "maps/uDenver.h"
-#include "maps/uLondon.h"
-#include "maps/uNewYork.h"
-#include "maps/uWashington.h"
-#include "objects/Airplane.h"
-#include "objects/Airport.h"
-#include "objects/Scenery.h"
+#include "sim/MapRegistry.h"
+#include "sim/Atlanta.h"
+#include "sim/Dallas.h"
+#include "sim/Denver.h"
+#include "sim/London.h"
+#include "sim/NewYork.h"
+#include "sim/Washington.h"
+#include "sim/Airplane.h"
+#include "sim/Airport.h"
+#include "sim/Scenery.h"
 #include "platform/Platform.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
 #include "world_test_support.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/uMain.h"
+#include "app/MainForm.h"
 #include "autopilot/Autopilot.h"
 #include "frontend/headless/StateHash.h"
-#include "game/uGame.h"
-#include "objects/Airplane.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "game/Game.h"
+#include "sim/Airplane.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 #include "testkit/HeadlessGame.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "maps/MapRegistry.h"
+#include "sim/MapRegistry.h"
 #include "platform/Platform.h"
-#include "platform/Quote.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
-#include "ui/uConst.h"
+#include "base/Quote.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
+#include "ui/Colours.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "objects/Airplane.h"
-#include "objects/Weather.h"
+#include "sim/Airplane.h"
+#include "sim/Weather.h"
 #include "platform/Random.h"
-#include "radar/Alert.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
-#include "ui/uFont.h"
+#include "sim/Alert.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
+#include "ui/BlockFont.h"
 #include "world_test_support.h"
 
 using worldtest::MakeTestMap;
@@ -125,7 +125,7 @@ TEST(Radar, ClockShowsStartTimeOnTheFirstFrame) {
   TBitmap canvas(650, 560);
   r->Draw(10, 10, canvas);
   TBitmap expected(630, 535);
-  uFont::DrawSmallText(expected, 2, 4, "01:50:00", Clock);
+  BlockFont::DrawSmallText(expected, 2, 4, "01:50:00", Clock);
   int checked = 0;
   for (int y = 4; y < 18; ++y)
     for (int x = 2; x < 2 + 16 * 8; ++x)

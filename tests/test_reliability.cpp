@@ -24,14 +24,14 @@
 #include "app/Session.h"
 #include "autopilot/Autopilot.h"
 #include "platform/StringList.h"
-#include "app/uMain.h"
-#include "game/uGame.h"
+#include "app/MainForm.h"
+#include "game/Game.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
-#include "replay/uReplay.h"
-#include "ui/uConst.h"
+#include "replay/ShiftLog.h"
+#include "ui/Colours.h"
 
 namespace fs = std::filesystem;
 

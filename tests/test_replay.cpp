@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "objects/Airplane.h"
-#include "objects/Weather.h"
+#include "sim/Airplane.h"
+#include "sim/Weather.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "base/Errors.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
 #include "replay/DemoLog.h"
-#include "replay/uReplay.h"
+#include "replay/ShiftLog.h"
 
 namespace fs = std::filesystem;
 

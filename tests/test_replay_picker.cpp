@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/Platform.h"
 
 namespace fs = std::filesystem;

@@ -7,14 +7,14 @@
 #include <tuple>
 #include <vector>
 
-#include "game/uGame.h"
-#include "objects/Airplane.h"
-#include "objects/Weather.h"
+#include "game/Game.h"
+#include "sim/Airplane.h"
+#include "sim/Weather.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "radar/Alert.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "sim/Alert.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 
 namespace fs = std::filesystem;
 

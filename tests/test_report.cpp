@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "game/uGame.h"
-#include "objects/Airplane.h"
+#include "game/Game.h"
+#include "sim/Airplane.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 #include "report/Report.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/Random.h"
 #include "report/Picture.h"
 #include "report/Report.h"
-#include "ui/uConst.h"
+#include "ui/Colours.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "radar/Root.h"
-#include "radar/uTicker.h"
+#include "sim/Root.h"
+#include "base/Ticker.h"
 
 namespace {
 std::vector<int> FiringCalls(TTicker& t, int calls, int& fired) {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "objects/Airport.h"
-#include "objects/Scenery.h"
+#include "sim/Airport.h"
+#include "sim/Scenery.h"
 #include "base/Errors.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
-#include "ui/uFont.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
+#include "ui/BlockFont.h"
 #include "world_test_support.h"
 
 using namespace worldtest;
@@ -102,7 +102,7 @@ TEST_F(SceneryTest, OutboundHeadingsFollowTheEdges) {
 TEST_F(SceneryTest, CityDrawsItsNameIntoTheBackgroundOnly) {
   auto radar = MakeTestMap([](TTestMap& m) { m.AddCity({6, 0}, "WSH"); });
   TBitmap expected(radar->BackgroundPicture.Width(), radar->BackgroundPicture.Height());
-  uFont::DrawSmallText(expected, radar->Scope.Left + 162, radar->Scope.Top + 5, "WSH", ExitName);
+  BlockFont::DrawSmallText(expected, radar->Scope.Left + 162, radar->Scope.Top + 5, "WSH", ExitName);
   ASSERT_GT(ColourStats(expected, ExitName).Count, 0);
   EXPECT_TRUE(SamePixelsOfColour(radar->BackgroundPicture, expected, ExitName));
 }
@@ -430,7 +430,7 @@ TEST_F(SceneryTest, AirportRunwayAndNameAreInTheBackground) {
 
   // The name goes at the label position, without the blocks' 5-pixel margin.
   TBitmap expected(radar->BackgroundPicture.Width(), radar->BackgroundPicture.Height());
-  uFont::DrawSmallText(expected, radar->Scope.Left + 240 - 16, radar->Scope.Top + 200 + 24, "ATL", AirportName);
+  BlockFont::DrawSmallText(expected, radar->Scope.Left + 240 - 16, radar->Scope.Top + 200 + 24, "ATL", AirportName);
   ASSERT_GT(ColourStats(expected, AirportName).Count, 0);
   EXPECT_TRUE(SamePixelsOfColour(radar->BackgroundPicture, expected, AirportName));
   // The lights are drawn per frame only.

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "game/uGame.h"
-#include "ui/uConst.h"
-#include "ui/uFont.h"
+#include "game/Game.h"
+#include "ui/Colours.h"
+#include "ui/BlockFont.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ namespace {
 ::testing::AssertionResult CentredLineAt(const TBitmap& window, int y, const std::string& text, TColor colour,
                                          bool highlighted = false) {
   TBitmap expected(630, 540, 0x123456);
-  if (highlighted) uFont::DrawSmallTextCentred(expected, 0, y, "-> " + text + " <-", 0xFFFFFF);
-  uFont::DrawSmallTextCentred(expected, 0, y, text, colour);
+  if (highlighted) BlockFont::DrawSmallTextCentred(expected, 0, y, "-> " + text + " <-", 0xFFFFFF);
+  BlockFont::DrawSmallTextCentred(expected, 0, y, text, colour);
   int dots = 0;
   for (int yy = y; yy < y + 14; ++yy)
     for (int x = 1; x < 629; ++x) {  // columns 0 and 629 are the black frame

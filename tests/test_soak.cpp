@@ -10,7 +10,7 @@
 
 #include "testkit/HeadlessGame.h"
 #include "testkit/Soak.h"
-#include "ui/uConst.h"
+#include "ui/Colours.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/Assets.h"
 #include "platform/AudioPlayer.h"
 #include "platform/silent/SilentAudio.h"
-#include "sound/uData.h"
+#include "sound/RadioSound.h"
 
 namespace {
 

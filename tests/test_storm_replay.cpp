@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "game/uGame.h"
-#include "objects/Weather.h"
+#include "game/Game.h"
+#include "sim/Weather.h"
 #include "platform/StringList.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 #include "report/Report.h"
 #include "testkit/HeadlessGame.h"
 

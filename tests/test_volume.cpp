@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/AudioMixer.h"
 
 namespace {

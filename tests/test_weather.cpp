@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "objects/Weather.h"
-#include "platform/Bitmap.h"
+#include "sim/Weather.h"
+#include "base/Bitmap.h"
 #include "platform/Random.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
 
 namespace {
 

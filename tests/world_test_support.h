@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
+#include "base/Bitmap.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
 
 namespace worldtest {
 

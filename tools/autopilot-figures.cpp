@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "autopilot/Autopilot.h"
-#include "game/uGame.h"
-#include "maps/MapRegistry.h"
-#include "platform/Bitmap.h"
+#include "game/Game.h"
+#include "sim/MapRegistry.h"
+#include "base/Bitmap.h"
 #include "platform/Random.h"
-#include "objects/Airplane.h"
-#include "objects/Weather.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
+#include "sim/Airplane.h"
+#include "sim/Weather.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
 
 namespace {
 

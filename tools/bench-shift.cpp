@@ -8,7 +8,7 @@
 #include <string>
 
 #include "testkit/BenchShift.h"
-#include "ui/uConst.h"
+#include "ui/Colours.h"
 
 int main(int argc, char** argv) {
   std::string map, level;

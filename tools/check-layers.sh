@@ -13,27 +13,25 @@ cd "$root" || exit 2
 # platform/ or frontend/ is a folder of its own. "." is the generated Version.h.
 declare -A allowed=(
   [base]=""
-  [platform]=""
-  [platform/sdl]="platform"
-  [platform/alsa]="platform"
-  [platform/silent]="platform"
+  [platform]="base"
+  [platform/sdl]="base platform"
+  [platform/alsa]="base platform"
+  [platform/silent]="base platform"
   [ui]="base platform"
   [sound]="base platform"
-  [radar]="base platform ui sound objects maps"
-  [objects]="base platform ui sound radar maps"
-  [maps]="base platform ui sound radar objects"
-  [replay]="base platform ui sound radar objects maps"
-  [game]="base platform ui sound radar objects maps replay"
-  [autopilot]="base platform ui sound radar objects maps replay game"
-  [report]="base platform ui sound radar objects maps replay game"
-  [app]=". base platform ui sound radar objects maps replay game autopilot report"
-  [frontend/window]=". app base platform platform/sdl platform/alsa ui sound radar objects maps replay game autopilot report"
-  [frontend/headless]=". app base platform platform/silent ui sound radar objects maps replay game autopilot report"
-  [frontend/web]=". app base platform platform/silent ui sound radar objects maps replay game autopilot report"
-  [testkit]=". app base platform platform/silent ui sound radar objects maps replay game autopilot report frontend/headless"
+  [sim]="base platform ui sound"
+  [replay]="base platform ui sound sim"
+  [game]="base platform ui sound sim replay"
+  [autopilot]="base platform ui sound sim replay game"
+  [report]="base platform ui sound sim replay game"
+  [app]=". base platform ui sound sim replay game autopilot report"
+  [frontend/window]=". app base platform platform/sdl platform/alsa ui sound sim replay game autopilot report"
+  [frontend/headless]=". app base platform platform/silent ui sound sim replay game autopilot report"
+  [frontend/web]=". app base platform platform/silent ui sound sim replay game autopilot report"
+  # main.cpp: the command line picks a front end.
+  [frontend]=". app base platform ui sound sim replay game autopilot report frontend/window frontend/headless"
+  [testkit]=". app base platform platform/silent ui sound sim replay game autopilot report frontend/headless"
 )
-# The command line picks a front end.
-main_extra="frontend/window frontend/headless"
 
 status=0
 offence() {
@@ -48,9 +46,17 @@ while IFS= read -r dir; do
   [ -n "${allowed[$folder]+x}" ] || offence "src/$folder: a folder the table in tools/check-layers.sh does not know"
 done < <(find src -type f \( -name '*.cpp' -o -name '*.h' \) -printf '%h\n' | sort -u)
 
+# No two folders may include each other: the table itself must point one way.
+for a in "${!allowed[@]}"; do
+  for b in ${allowed[$a]}; do
+    [ "$b" = "." ] && continue
+    [[ " ${allowed[$b]:-} " == *" $a "* ]] && [[ "$a" < "$b" ]] && offence "$a/ and $b/ may include each other"
+  done
+done
+
 table=$(for k in "${!allowed[@]}"; do printf '%s=%s\n' "$k" "${allowed[$k]}"; done)
 hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src --include='*.cpp' --include='*.h' |
-  awk -v table="$table" -v mainextra="$main_extra" '
+  awk -v table="$table" '
     BEGIN {
       n = split(table, rows, "\n")
       for (i = 1; i <= n; i++) { eq = index(rows[i], "="); ok[substr(rows[i], 1, eq - 1)] = " " substr(rows[i], eq + 1) " " }
@@ -63,7 +69,7 @@ hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src --include=
       if (!(folder in ok)) next
       dest = target; if (dest ~ /\//) sub(/\/[^\/]*$/, "", dest); else dest = "."
       if (dest == folder) next
-      allow = ok[folder]; if (file == "src/app/main.cpp") allow = allow mainextra " "
+      allow = ok[folder]
       if (index(allow, " " dest " ")) next
       list = ok[folder]; gsub(/^ +| +$/, "", list); if (list == "") list = "nothing outside itself"
       printf "%s:%s includes \"%s\": %s/ may include only: %s\n", file, line, target, folder, list
@@ -77,7 +83,7 @@ platform='#include *[<"]SDL|std::chrono::(system|steady|high_resolution)_clock|\
 hits=$(grep -rnE "$platform" src --include='*.cpp' --include='*.h' | grep -vE '^src/(platform|app|frontend|testkit)/' || true)
 [ -z "$hits" ] || while IFS= read -r h; do offence "$h (a platform call outside src/platform)"; done <<<"$hits"
 streams='\bgetenv\b|\b(v?f?printf|puts|fputs|perror)\(|std::(cout|cerr|clog)\b|\bstd(err|out)\b'
-hits=$(grep -rnE "$streams" src --include='*.cpp' --include='*.h' | grep -vE '^src/(platform|frontend|testkit)/|^src/app/main\.cpp:' || true)
+hits=$(grep -rnE "$streams" src --include='*.cpp' --include='*.h' | grep -vE '^src/(platform|frontend|testkit)/' || true)
 [ -z "$hits" ] || while IFS= read -r h; do offence "$h (the environment or a standard stream outside the front ends)"; done <<<"$hits"
 
 [ $status -eq 0 ] && echo "check-layers: ok"

@@ -10,7 +10,7 @@
 
 #include "platform/Assets.h"
 #include "platform/silent/SilentAudio.h"
-#include "sound/uData.h"
+#include "sound/RadioSound.h"
 
 int main(int argc, char** argv) {
   if (argc < 4 || argc > 5) {

@@ -1,12 +1,12 @@
 #include "app/Session.h"
 
 #include "autopilot/Autopilot.h"
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/AudioPlayer.h"
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "platform/Platform.h"
-#include "replay/uReplay.h"
-#include "sound/uData.h"
+#include "replay/ShiftLog.h"
+#include "sound/RadioSound.h"
 
 TSession::TSession(const TSessionOptions& options) {
   // A program starts with nothing posted and nothing ended; a harness that makes

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "app/uMain.h"
+#include "app/MainForm.h"
 
 class TAutopilot;
 

@@ -10,13 +10,13 @@
 #include "autopilot/PairSet.h"
 #include "autopilot/RoutePlanner.h"
 #include "autopilot/Start.h"
-#include "game/uGame.h"
-#include "objects/Airplane.h"
-#include "objects/Airport.h"
+#include "game/Game.h"
+#include "sim/Airplane.h"
+#include "sim/Airport.h"
 #include "platform/Platform.h"
-#include "radar/FlightPlan.h"
-#include "radar/Alert.h"
-#include "radar/Radar.h"
+#include "sim/FlightPlan.h"
+#include "sim/Alert.h"
+#include "sim/Radar.h"
 
 using namespace autopilot;
 

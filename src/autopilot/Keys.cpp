@@ -5,11 +5,11 @@
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/Debug.h"
-#include "game/uGame.h"
-#include "objects/Airplane.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "game/Game.h"
+#include "sim/Airplane.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 
 namespace autopilot {
 

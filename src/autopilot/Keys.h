@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "autopilot/RoutePlanner.h"
-#include "radar/uHeading.h"
+#include "base/Heading.h"
 
 class TAirplane;
 class TGame;

@@ -4,10 +4,10 @@
 #include <deque>
 
 #include "autopilot/Edge.h"
-#include "objects/Airport.h"
-#include "objects/Scenery.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
+#include "sim/Airport.h"
+#include "sim/Scenery.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
 
 namespace autopilot {
 

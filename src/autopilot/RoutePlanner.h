@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "radar/uHeading.h"
-#include "radar/uLocation.h"
+#include "base/Heading.h"
+#include "base/Location.h"
 
 class TRadar;
 class TRoot;

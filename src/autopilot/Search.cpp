@@ -11,7 +11,7 @@
 #include "autopilot/Edge.h"
 #include "autopilot/RoutePlanner.h"
 #include "autopilot/SearchNodes.h"
-#include "objects/Scenery.h"
+#include "sim/Scenery.h"
 
 namespace autopilot {
 

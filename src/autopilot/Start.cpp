@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "objects/Airplane.h"
-#include "objects/Airport.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
+#include "sim/Airplane.h"
+#include "sim/Airport.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
 
 namespace autopilot {
 

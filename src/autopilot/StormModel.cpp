@@ -1,6 +1,6 @@
 #include "autopilot/RoutePlanner.h"
-#include "objects/Weather.h"
-#include "radar/Radar.h"
+#include "sim/Weather.h"
+#include "sim/Radar.h"
 
 namespace autopilot {
 

@@ -1,7 +1,7 @@
 #include "game/Evaluation.h"
 
-#include "platform/Json.h"
-#include "radar/Clock.h"
+#include "base/Json.h"
+#include "sim/Clock.h"
 
 std::int32_t TotalDelayTicks(const TShiftStatistics& s) {
   return s.LateArrivalTicks + s.LateDepartureTicks + s.ReroutingTicks;

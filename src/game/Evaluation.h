@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "radar/Statistics.h"
+#include "sim/Statistics.h"
 
 class TJson;
 

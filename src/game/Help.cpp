@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/uGame.h"
-#include "ui/uConst.h"
-#include "ui/uFont.h"
+#include "game/Game.h"
+#include "ui/Colours.h"
+#include "ui/BlockFont.h"
 
-using namespace uFont;
+using namespace BlockFont;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "game/uGame.h"
-#include "objects/Airplane.h"
-#include "radar/Radar.h"
+#include "game/Game.h"
+#include "sim/Airplane.h"
+#include "sim/Radar.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "game/uGame.h"
-#include "objects/Weather.h"
-#include "radar/Clock.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "game/Game.h"
+#include "sim/Weather.h"
+#include "sim/Clock.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 
 std::int32_t TGame::LogLastTick() const {
   const TStringList& log = LogForm().Memo;

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // Writes the bitmap as an RGB PNG; false with a reason when the file cannot be written.
 bool WritePng(const std::string& path, const TBitmap& bitmap, std::string* error = nullptr);

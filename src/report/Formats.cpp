@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/Evaluation.h"
-#include "platform/Json.h"
-#include "radar/Clock.h"
+#include "base/Json.h"
+#include "sim/Clock.h"
 #include "report/Report.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "game/uGame.h"
-#include "maps/MapRegistry.h"
-#include "objects/Airport.h"
-#include "objects/Scenery.h"
-#include "platform/Quote.h"
+#include "game/Game.h"
+#include "sim/MapRegistry.h"
+#include "sim/Airport.h"
+#include "sim/Scenery.h"
+#include "base/Quote.h"
 #include "platform/Random.h"
-#include "radar/Clock.h"
-#include "radar/Radar.h"
-#include "sound/uData.h"
-#include "ui/uFont.h"
+#include "sim/Clock.h"
+#include "sim/Radar.h"
+#include "sound/RadioSound.h"
+#include "ui/BlockFont.h"
 
 namespace {
 
@@ -84,12 +84,12 @@ int TextWidth(const std::string& text, int scale = 1) { return int(text.size()) 
 // The small block font at a whole multiple of its size.
 void Text(TBitmap& b, int x, int y, const std::string& text, TColor c, int scale = 1) {
   if (scale == 1) {
-    uFont::DrawSmallText(b, x, y, text, c);
+    BlockFont::DrawSmallText(b, x, y, text, c);
     return;
   }
   const TColor key = 0x010203;
   TBitmap t(TextWidth(text), GlyphHeight, key);
-  uFont::DrawSmallText(t, 0, 0, text, c);
+  BlockFont::DrawSmallText(t, 0, 0, text, c);
   for (int ty = 0; ty < t.Height(); ++ty)
     for (int tx = 0; tx < t.Width(); ++tx) {
       const TColor p = t.GetPixel(tx, ty);

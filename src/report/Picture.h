@@ -7,7 +7,7 @@
 // browser page shows it under the game. See docs/report.md.
 #include <cstdint>
 
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 #include "report/Timeline.h"
 
 enum class TTrackOutcome : std::uint8_t { StillUp, Landed, HandedOff, Crashed, WrongExit };

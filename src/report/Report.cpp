@@ -8,7 +8,7 @@
 #include "platform/Png.h"
 #include "platform/Random.h"
 #include "platform/SafeFile.h"
-#include "replay/uReplay.h"
+#include "replay/ShiftLog.h"
 #include "report/Picture.h"
 
 std::string RenderShiftReport(const TShiftReport& report, TReportFormat format) {

@@ -9,17 +9,17 @@
 #include <set>
 #include <utility>
 
-#include "maps/MapRegistry.h"
-#include "objects/Airplane.h"
-#include "objects/Airport.h"
-#include "objects/Scenery.h"
-#include "objects/Weather.h"
+#include "sim/MapRegistry.h"
+#include "sim/Airplane.h"
+#include "sim/Airport.h"
+#include "sim/Scenery.h"
+#include "sim/Weather.h"
 #include "platform/Platform.h"
-#include "platform/Quote.h"
-#include "radar/Alert.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
+#include "base/Quote.h"
+#include "sim/Alert.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
 
 namespace {
 

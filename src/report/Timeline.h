@@ -10,8 +10,8 @@
 
 #include "game/Evaluation.h"
 #include "platform/StringList.h"
-#include "radar/Statistics.h"
-#include "radar/uLocation.h"
+#include "sim/Statistics.h"
+#include "base/Location.h"
 
 // A log that cannot be replayed: no start line, a map the game does not know, a
 // damaged line. The text says what and where.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/Stopwatch.h"
 #include "testkit/HeadlessGame.h"
 

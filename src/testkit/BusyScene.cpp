@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "game/uGame.h"
-#include "objects/Airplane.h"
-#include "objects/Weather.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
-#include "radar/uAltitude.h"
+#include "game/Game.h"
+#include "sim/Airplane.h"
+#include "sim/Weather.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
+#include "base/Altitude.h"
 
 void MakeBusyScene(THeadlessGame& g) {
   TGame& game = g.Game();

@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "autopilot/Autopilot.h"
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Platform.h"
 #include "platform/silent/SilentAudio.h"
-#include "radar/Radar.h"
+#include "sim/Radar.h"
 
 THeadlessGame::THeadlessGame(unsigned long long seed, bool withSound, bool paintAtStart) {
   Platform::SetMessageHandler([this](const std::string&) { ++messages_; });

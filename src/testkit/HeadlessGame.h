@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Session.h"
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 class TGame;
 

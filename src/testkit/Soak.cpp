@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 #include "autopilot/Autopilot.h"
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "testkit/HeadlessGame.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
@@ -27,9 +27,9 @@
 #include "platform/Stopwatch.h"
 #include "platform/StringList.h"
 #include "platform/silent/SilentAudio.h"
-#include "radar/Radar.h"
-#include "replay/uReplay.h"
-#include "ui/uConst.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
+#include "ui/Colours.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARMIVO_SOAK_ASAN 1

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "radar/Statistics.h"
+#include "sim/Statistics.h"
 
 class THeadlessGame;
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/uFont.h"
+#include "ui/BlockFont.h"
 
 namespace {
 
@@ -98,6 +98,6 @@ TBitmap MakeTitlePicture(bool atari) {
   DrawBlockWord(b, name, (640 - BlockWordWidth(name, cell)) / 2, 12, cell,
                 atari ? RGBColor(0xFF, 0xB8, 0x4E) : RGBColor(0x30, 0x50, 0xE0),
                 atari ? RGBColor(0x60, 0x30, 0x00) : RGBColor(0x10, 0x20, 0x70));
-  uFont::DrawSmallTextCentred(b, 0, 88, "AIR TRAFFIC CONTROL", atari ? RGBColor(0xFF, 0xFF, 0) : RGBColor(0xEE, 0xEE, 0xEE));
+  BlockFont::DrawSmallTextCentred(b, 0, 88, "AIR TRAFFIC CONTROL", atari ? RGBColor(0xFF, 0xFF, 0) : RGBColor(0xEE, 0xEE, 0xEE));
   return b;
 }

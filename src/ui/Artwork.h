@@ -1,7 +1,7 @@
 #pragma once
 // The title pictures and the banner, drawn in code so every backend shows the same
 // pixels and no image decoder is needed.
-#include "platform/Bitmap.h"
+#include "base/Bitmap.h"
 
 // 640 x 400 for the C64 scheme, 640 x 401 for the ATARI scheme.
 TBitmap MakeTitlePicture(bool atari);

@@ -6,8 +6,8 @@
 
 #include "platform/Files.h"
 
-#include "ui/uConst.h"
-#include "ui/uFont.h"
+#include "ui/Colours.h"
+#include "ui/BlockFont.h"
 
 namespace {
 
@@ -197,14 +197,14 @@ void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
   canvas.FillRect(left + 2, top + 2, right - 2, bottom - 2, ScoreBackground);
   // Centred across the game's picture, which starts at x on this canvas.
   auto centred = [&](int ty, const std::string& t, TColor c) {
-    uFont::DrawSmallText(canvas, x + (630 - 16 * int(t.size())) / 2, ty, t, c);
+    BlockFont::DrawSmallText(canvas, x + (630 - 16 * int(t.size())) / 2, ty, t, c);
   };
   centred(top + 10, "REPLAY FROM DISK", 0xFFFFFF);
   // The folder, shortened from the left to fit.
   std::string where = SmallFontSafe(folder_);
   const size_t fit = 32;
   if (where.size() > fit) where = "..." + where.substr(where.size() - (fit - 3));
-  uFont::DrawSmallText(canvas, left + 12, top + 34, where, 0);
+  BlockFont::DrawSmallText(canvas, left + 12, top + 34, where, 0);
   const int first = FirstVisible(cursor_, int(entries_.size()));
   for (int i = 0; i < VisibleLines && first + i < int(entries_.size()); ++i) {
     const int idx = first + i;
@@ -215,11 +215,11 @@ void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
     if (name.size() > room) name = name.substr(0, room - 3) + "...";
     const int ly = y + ListTop + LinePitch * i;
     const TColor colour = idx == cursor_ ? 0xFFFFFF : 0;
-    if (idx == cursor_) uFont::DrawSmallText(canvas, left + 12, ly, "->", 0xFFFFFF);
-    uFont::DrawSmallText(canvas, left + 60, ly, name, colour);
-    if (!date.empty()) uFont::DrawSmallText(canvas, right - 12 - 16 * int(date.size()), ly, SmallFontSafe(date), colour);
+    if (idx == cursor_) BlockFont::DrawSmallText(canvas, left + 12, ly, "->", 0xFFFFFF);
+    BlockFont::DrawSmallText(canvas, left + 60, ly, name, colour);
+    if (!date.empty()) BlockFont::DrawSmallText(canvas, right - 12 - 16 * int(date.size()), ly, SmallFontSafe(date), colour);
   }
-  if (entries_.empty()) uFont::DrawSmallText(canvas, left + 60, top + 60, "(EMPTY)", 0);
+  if (entries_.empty()) BlockFont::DrawSmallText(canvas, left + 60, top + 60, "(EMPTY)", 0);
   const std::string foot = error_.empty() ? "ENTER OPEN   ESC CANCEL" : SmallFontSafe(error_).substr(0, 32);
   centred(bottom - 24, foot, error_.empty() ? 0xFFFFFF : Yellow);
 }

@@ -13,15 +13,15 @@
 #include "app/Session.h"
 #include "autopilot/Autopilot.h"
 #include "platform/AudioPlayer.h"
-#include "platform/Json.h"
+#include "base/Json.h"
 #include "platform/silent/SilentAudio.h"
-#include "sound/uData.h"
+#include "sound/RadioSound.h"
 #include "platform/Platform.h"
 #include "platform/Png.h"
-#include "platform/Quote.h"
+#include "base/Quote.h"
 #include "platform/Random.h"
-#include "replay/uReplay.h"
-#include "radar/Radar.h"
+#include "replay/ShiftLog.h"
+#include "sim/Radar.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "frontend/headless/StateHash.h"
 
-#include "objects/Airplane.h"
-#include "objects/Weather.h"
-#include "radar/Alert.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
+#include "sim/Airplane.h"
+#include "sim/Weather.h"
+#include "sim/Alert.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
 
 namespace {
 

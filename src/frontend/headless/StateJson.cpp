@@ -5,18 +5,18 @@
 #include <typeinfo>
 
 #include "game/Evaluation.h"
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "frontend/headless/ScriptDriver.h"
-#include "objects/Airplane.h"
-#include "objects/Airport.h"
-#include "objects/Scenery.h"
-#include "objects/Weather.h"
-#include "platform/Json.h"
-#include "radar/Alert.h"
-#include "radar/Clock.h"
-#include "radar/FlightPlan.h"
-#include "radar/Radar.h"
-#include "ui/uConst.h"
+#include "sim/Airplane.h"
+#include "sim/Airport.h"
+#include "sim/Scenery.h"
+#include "sim/Weather.h"
+#include "base/Json.h"
+#include "sim/Alert.h"
+#include "sim/Clock.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
+#include "ui/Colours.h"
 
 namespace {
 

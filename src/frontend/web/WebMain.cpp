@@ -19,18 +19,18 @@
 #include "app/Session.h"
 #include "app/TickClock.h"
 #include "frontend/web/WebAudio.h"
-#include "game/uGame.h"
+#include "game/Game.h"
 #include "platform/AudioMixer.h"
 #include "platform/Files.h"
 #include "platform/FilePlaces.h"
-#include "platform/Json.h"
+#include "base/Json.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "platform/silent/SilentAudio.h"
-#include "replay/uReplay.h"
+#include "replay/ShiftLog.h"
 #include "report/Picture.h"
 #include "ui/FilePicker.h"
-#include "ui/uConst.h"
+#include "ui/Colours.h"
 
 namespace {
 

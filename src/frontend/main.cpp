@@ -1,0 +1,167 @@
+// Program start: colours first, then the window (or the headless driver).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "Version.h"
+#include "app/Seed.h"
+#include "frontend/window/WindowModule.h"
+#include "frontend/headless/ScriptDriver.h"
+#include "platform/Assets.h"
+#include "platform/FilePlaces.h"
+#include "platform/Platform.h"
+#include "report/Report.h"
+#include "ui/Colours.h"
+#include "frontend/window/SdlWindow.h"
+
+namespace {
+
+void Usage(std::FILE* f) {
+  std::fprintf(f,
+               "Usage: tarmivo [--seed N] [--headless [--script FILE]]\n"
+               "  --seed N         seed the random generator (the same seed and keys replay a shift exactly)\n"
+               "  --scale N        draw the picture N times larger (default: the largest that fits; 1.5 on 1920 x 1080)\n"
+               "                   the window can be resized; Alt+Enter switches to fullscreen and back\n"
+               "  --fullscreen     fill the screen, keeping the picture's proportions\n"
+               "  --game-volume    the volume keys change the game's own volume, not the system's\n"
+               "                   (also [Main] Volume=Game in the settings file)\n"
+               "  --replay FILE    start straight into the replay of a saved shift\n"
+               "  --headless       run without a window, reading driver commands (docs/headless.md)\n"
+               "  --script FILE    read the driver commands from FILE instead of standard input\n"
+               "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
+               "  --version        print the version\n"
+               "  --report FILE [--format text|markdown|json|png] [--out FILE]\n"
+               "                   replay a saved shift without a window and print its debrief, or draw its\n"
+               "                   picture (png), on standard output or into the --out file (docs/report.md)\n"
+               "Files: run from its own folder, the game reads ./Tarmivo.ini and saves replays in Replays/\n"
+               "beside the program; installed, it uses ~/.config/tarmivo/Tarmivo.ini (Tarmivo.career beside\n"
+               "it) and ~/.local/share/tarmivo/Replays ($XDG_CONFIG_HOME, $XDG_DATA_HOME when set).\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false;
+  std::string script;
+  THeadlessOptions options;
+  TWindowOptions windowOptions;
+  std::optional<std::string> report;
+  std::optional<std::string> reportFormat;
+  std::optional<std::string> reportOut;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    // An option that takes a value, given last or followed by another option.
+    if ((a == "--script" || a == "--seed" || a == "--scale" || a == "--replay" || a == "--report" ||
+         a == "--format" || a == "--out") &&
+        (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
+      std::fprintf(stderr, "tarmivo: %s needs a value\n", a.c_str());
+      Usage(stderr);
+      return 2;
+    }
+    if (a == "--headless") {
+      headless = true;
+    } else if (a == "--script") {
+      script = argv[++i];
+    } else if (a == "--seed") {
+      unsigned long long n;
+      if (!ParseSeed(argv[++i], n)) {
+        std::fprintf(stderr, "tarmivo: --seed needs a non-negative whole number\n");
+        return 2;
+      }
+      options.seed = n;
+    } else if (a == "--report" || a == "--format") {
+      (a == "--report" ? report : reportFormat) = argv[++i];
+    } else if (a == "--out") {
+      reportOut = argv[++i];
+    } else if (a == "--scale") {
+      const std::string v = argv[++i];
+      if (v.size() != 1 || v[0] < '1' || v[0] > '9') {
+        std::fprintf(stderr, "tarmivo: --scale needs a whole number from 1 to 9\n");
+        Usage(stderr);
+        return 2;
+      }
+      windowOptions.scale = v[0] - '0';
+    } else if (a == "--replay") {
+      options.replay = argv[++i];
+    } else if (a == "--game-volume") {
+      windowOptions.gameVolume = true;
+    } else if (a == "--fullscreen") {
+      windowOptions.fullscreen = true;
+    } else if (a == "--autopilot") {
+      options.autopilot = true;
+      windowOptions.autopilot = true;
+    } else if (a == "--version") {
+      const std::string assets = Platform::FindAssetFolder();
+      std::printf("tarmivo %s\nassets: %s\n", TARMIVO_VERSION, assets.empty() ? "(none found)" : assets.c_str());
+      return 0;
+    } else if (a == "--help" || a == "-h") {
+      Usage(stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "tarmivo: unknown option '%s'\n", a.c_str());
+      Usage(stderr);
+      return 2;
+    }
+  }
+
+  if (report || reportFormat || reportOut) {
+    TReportFormat format = TReportFormat::Text;
+    if (reportOut && reportOut->empty()) {
+      std::fprintf(stderr, "tarmivo: --out needs a file name\n");
+      Usage(stderr);
+      return 2;
+    }
+    if (!report || (reportFormat && !ParseReportFormat(*reportFormat, format))) {
+      if (report) std::fprintf(stderr, "tarmivo: unknown report format '%s'\n", reportFormat->c_str());
+      else std::fprintf(stderr, "tarmivo: %s needs --report FILE\n", reportFormat ? "--format" : "--out");
+      Usage(stderr);
+      return 2;
+    }
+    const int status = RunReport(*report, format, options.seed, std::cout, std::cerr, reportOut.value_or(""));
+    if (status == 2) Usage(stderr);
+    return status;
+  }
+
+  // The settings file of a game run from its folder is the current folder's; an
+  // installed game keeps it in the player's XDG config folder.
+  SetSettingsPath(Platform::FilePlaces().Settings);
+  InitColourScheme();
+  // A damaged settings file costs at most some colours: one line for whoever started
+  // the game from a terminal, and no box to click away at every start.
+  const std::string settings = TakeSettingsMessage();
+  if (!settings.empty()) std::fprintf(stderr, "tarmivo: %s\n", settings.c_str());
+  if (GameVolumeAsked()) windowOptions.gameVolume = true;
+
+  if (headless) {
+    options.journal = true;
+    if (script.empty()) return RunHeadless(std::cin, std::cout, std::cerr, options);
+    std::ifstream in(script);
+    if (!in) {
+      std::fprintf(stderr, "tarmivo: cannot open script '%s': %s\n", script.c_str(), std::strerror(errno));
+      return 2;
+    }
+    return RunHeadless(in, std::cout, std::cerr, options);
+  }
+#ifdef TARMIVO_HAVE_SDL
+  windowOptions.seed = options.seed;
+  windowOptions.replay = options.replay;
+#ifdef TARMIVO_WINDOW_MODULE
+  // Beside the program in the build tree; in the private library folder when installed;
+  // where it was built for a program copied elsewhere (as the assets are found).
+  return RunWindowModule({Platform::ProgramFolder() + "/" TARMIVO_WINDOW_MODULE,
+                          Platform::ProgramFolder() + "/" TARMIVO_WINDOW_MODULE_INSTALLED "/" TARMIVO_WINDOW_MODULE,
+                          TARMIVO_WINDOW_MODULE_BUILT},
+                         windowOptions);
+#else
+  return RunSdlWindow(windowOptions);
+#endif
+#else
+  std::fprintf(stderr, "tarmivo: this build has no window; run with --headless (see docs/headless.md)\n");
+  return 1;
+#endif
+}

@@ -1,0 +1,886 @@
+#include "game/Game.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "sim/MapRegistry.h"
+#include "sim/Airplane.h"
+#include "sim/Weather.h"
+#include "platform/Files.h"
+#include "platform/IniFile.h"
+#include "base/Json.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "base/Errors.h"
+#include "sim/Radar.h"
+#include "replay/ShiftLog.h"
+#include "ui/FilePicker.h"
+#include "ui/Colours.h"
+#include "ui/BlockFont.h"
+
+using namespace BlockFont;
+
+namespace {
+
+std::string Format(const char* fmt, int value) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, fmt, value);
+  return buf;
+}
+
+// Which states may be entered from which.
+bool TransitionAllowed(int from, int to) {
+  switch (to) {
+    case gsTitle: return from == gsDemoFromTitle;
+    case gsDemoFromTitle: return from == gsTitle;
+    case gsDemoFromMenu: return from == gsMainMenu;
+    case gsMainMenu:
+      return from == gsTitle || from == gsDemoFromTitle || from == gsDemoFromMenu || from == gsJobOffers ||
+             from == gsPause || from == gsEvaluation || from == gsDiskReplay;
+    case gsJobOffers: return from == gsMainMenu || from == gsEvaluation;
+    case gsShift: return from == gsJobOffers || from == gsPause;
+    case gsPause: return from == gsShift;
+    case gsExit: return from == gsMainMenu;
+    case gsShiftEnd: return from == gsShift;
+    case gsEvaluation: return from == gsShiftEnd || from == gsInstantReplay;
+    case gsInstantReplay: return from == gsEvaluation;
+    case gsDiskReplay: return from == gsMainMenu;
+    default: return false;
+  }
+}
+
+struct TLevel {
+  const char* name;
+  int intervalMin, intervalMax, shiftLength, startTime;
+};
+const TLevel kLevels[] = {
+    {"Trainee", 60, 120, 6000, 66000},     {"Graveyard", 40, 100, 6000, 174000},
+    {"Afternoon", 30, 60, 9000, 495000},   {"Morning", 20, 40, 9000, 315000},
+    {"Prime Time", 15, 30, 9000, 639000},
+};
+
+}  // namespace
+
+const char* TimeOfDayName(std::int32_t startTimeOfDay) {
+  for (const TLevel& l : kLevels)
+    if (l.startTime == startTimeOfDay) return l.name;
+  return nullptr;
+}
+
+namespace {
+
+const char* const kOffers[7][5] = {
+    {"Atlanta            - Trainee", "Dallas - Ft. Worth - Trainee"},
+    {"Atlanta            - Graveyard", "Dallas - Ft. Worth - Graveyard", "Denver             - Trainee  ",
+     "Washington D.C.    - Trainee  "},
+    {"Atlanta            - Afternoon", "Dallas - Ft. Worth - Afternoon", "Denver             - Graveyard",
+     "Washington D.C.    - Graveyard", "New York           - Trainee  "},
+    {"Atlanta            - Morning  ", "Dallas - Ft. Worth - Morning  ", "Denver             - Afternoon",
+     "Washington D.C.    - Afternoon", "New York           - Graveyard"},
+    {"Atlanta            - Prime Time", "Dallas - Ft. Worth - Prime Time", "Denver             - Morning   ",
+     "Washington D.C.    - Morning   ", "New York           - Afternoon "},
+    {"Denver             - Prime Time", "Washington D.C.    - Prime Time", "New York           - Morning   "},
+    {"New York           - Prime Time"},
+};
+
+// The career file.
+constexpr const char* CareerFileName = "Tarmivo.career";
+constexpr const char* CareerSection = "Career";
+constexpr std::int32_t CareerFileVersion = 1;
+constexpr std::int32_t MinRating = 7;
+constexpr std::int32_t MaxJobGrade = 13;
+// Far above any career a person plays, and low enough that the salary and a long run
+// of further shifts stay inside 32 bits.
+constexpr std::int32_t MaxRating = 9999;
+constexpr std::int32_t MaxCareerTotal = 1000000000;
+constexpr std::int32_t MaxReplaySpeed = 16;
+
+struct TCareer {
+  std::int32_t Rating = 0;
+  std::int32_t CareerTotal = 0;
+  std::int32_t Salary = 0;
+};
+
+// Reads the career file; returns the message for the player when it cannot be used,
+// empty when the career was read.
+std::string ReadCareerFile(const std::string& path, TCareer& career) {
+  if (!Platform::FileExists(path)) return "No saved career found in " + path;
+  if (Platform::IsFolder(path) || !Platform::CanRead(path)) return "The career file " + path + " cannot be read.";
+  const TIniFile file(path);
+  const std::string damaged = "The career file " + path + " is damaged: ";
+  auto number = [&](const char* key, std::int32_t low, std::int32_t high, std::int32_t& out) -> std::string {
+    if (!file.ValueExists(CareerSection, key)) return damaged + key + " is missing.";
+    if (!TIniFile::ParseInteger(file.ReadString(CareerSection, key, std::string()), out) || out < low || out > high)
+      return damaged + key + " on line " + std::to_string(file.LineOf(CareerSection, key)) +
+             " is not a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ".";
+    return std::string();
+  };
+  if (!file.SectionExists(CareerSection)) return damaged + "no [" + CareerSection + "] section.";
+  std::int32_t version = 0;
+  std::string problem = number("Version", 0, 2147483647, version);
+  if (problem.empty() && version != CareerFileVersion)
+    problem = "The career file " + path + " was written by another version of the game (file version " +
+              std::to_string(version) + ").";
+  if (problem.empty()) problem = number("Rating", MinRating, MaxRating, career.Rating);
+  if (problem.empty()) problem = number("CareerTotal", 0, MaxCareerTotal, career.CareerTotal);
+  if (problem.empty()) problem = number("Salary", 0, SalaryOfRating(MaxRating), career.Salary);
+  if (problem.empty() && career.Salary != SalaryOfRating(career.Rating))
+    problem = damaged + "the salary " + std::to_string(career.Salary) + " is not the salary of GS " +
+              std::to_string(career.Rating) + ".";
+  return problem;
+}
+
+}  // namespace
+
+TGame::TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture)
+    : titlePicture_(titlePicture), bannerPicture_(bannerPicture) {
+  mixer_ = CreateDefaultMixer();
+  mixer_->SetVolume(20);
+  picture_.SetSize(PictureRect.Right, PictureRect.Bottom);
+}
+
+TGame::~TGame() = default;
+
+void TGame::SetState(int newState) {
+  if (newState < 0 || newState > 11 || !TransitionAllowed(state_, newState)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Invalid transition %d to %d", int(state_), newState);
+    throw EGameError(buf);
+  }
+  if (newState == gsJobOffers && state_ == gsMainMenu) {
+    CareerTotal = 0;
+    Salary = -1;
+    Rating = std::int32_t(JobGrade);
+    MenuCursor = 0;
+  }
+  // The journal: written out at a pause, gone with a shift abandoned from it.
+  if (newState == gsPause) LogForm().FlushJournal();
+  if (state_ == gsPause && newState == gsMainMenu) LogForm().EndJournal();
+  if (state_ == gsJobOffers && newState == gsShift) Notice.clear();
+  const bool evaluate = newState == gsShiftEnd;
+  if (newState != state_) {
+    clickedLine_ = -1;
+    helpShown_ = false;
+    picker_.reset();
+  }
+  state_ = std::uint8_t(newState);
+  if (evaluate) Evaluate();
+  EnterScreen();
+}
+
+void TGame::EnterScreen() {
+  switch (state_) {
+    case gsJobOffers:
+      PrepareJobOffers();
+      break;
+    case gsPause:
+      MenuLines = {"back to game", "abort game  "};
+      break;
+    case gsShiftEnd:
+      MenuLines = {"continue"};
+      break;
+    case gsEvaluation:
+      if (!GameOver)
+        MenuLines = {"1) continue career    ", "2) save career        ", "3) instant replay     ",
+                     "4) save replay        ", "5) restart entire game"};
+      else
+        MenuLines = {"1) new game      ", "2) instant replay", "3) save replay   "};
+      break;
+    default:
+      // Only the list screens have lines; the others keep none for a key to take.
+      MenuLines.clear();
+      break;
+  }
+  MoveCursor(MenuCursor);
+}
+
+void TGame::MoveCursor(int line) {
+  MenuCursor = std::max(0, std::min(line, int(MenuLines.size()) - 1));
+}
+
+bool TGame::Tick() {
+  // The screen under the help or the picker stands still, the demo's idle count
+  // included.
+  if (helpShown_ || picker_) return true;
+  switch (state_) {
+    case gsTitle:
+    case gsMainMenu:
+      if (++DemoIdle > 600) {
+        DemoIdle = 0;
+        Platform::PostAppMessage(WM_USER_START_DEMO);
+      }
+      break;
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+      if (!ReplayTick()) SetState(state_ == gsDemoFromTitle ? gsTitle : gsMainMenu);
+      break;
+    case gsShift:
+      ShiftTick();
+      if (state_ == gsShift && radar_) LogForm().JournalTick(radar_->TicksPlayed);
+      break;
+    case gsInstantReplay:
+    case gsDiskReplay:
+      // Faster playback runs every tick in order and only leaves out the paints
+      // between them: the window paints once per timer event. The storm's lightning
+      // is thrown in the tick, so every speed plays the same storm.
+      for (std::int32_t i = 0; i < ReplaySpeed; ++i) {
+        if (!ReplayTick()) {
+          Cancel();
+          break;
+        }
+      }
+      break;
+    case gsExit:
+      return false;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool TGame::ReplayTick() {
+  // A log that failed before a radar could be built is over at once; a log that
+  // names no known map leaves a replay without a radar that only Escape leaves.
+  if (!radar_) return !LogForm().ReplayFailed;
+  radar_->Tick();
+  return LogForm().ReplayStep(radar_.get(), radar_->TicksPlayed);
+}
+
+void TGame::ShiftTick() {
+  if (!radar_) return;
+  radar_->Tick();
+  if (radar_->TicksPlayed > ShiftLength) {
+    LogForm().LogEnd(radar_->TicksPlayed);
+    SetState(gsShiftEnd);
+    return;
+  }
+  if (radar_->AirplaneCount < MaxAirplanes) {
+    if (SpawnGuard) {
+      Platform::ShowMessage("doh");
+      return;
+    }
+    SpawnGuard = true;
+    ScheduleTime += (GameRandom().Random(SpawnIntervalMax - SpawnIntervalMin) + SpawnIntervalMin) * 10;
+    TAirplane* a = radar_->SpawnRandomAirplane(ScheduleTime);
+    if (a) LogForm().LogSpawn(radar_->TicksPlayed, *a);
+    SpawnGuard = false;
+  }
+}
+
+void TGame::Evaluate() {
+  if (!radar_) return;
+  static_cast<TShiftEvaluation&>(*this) = EvaluateShift(radar_->Statistics());
+  Bonus = 0;
+  // The shift is paid also when it ends the career.
+  CareerTotal += Bonus + ShiftPay(Salary);
+  if (Promoted) ++Rating;
+}
+
+// ---- keys ----
+
+void TGame::KeyPress(char key, bool shift) {
+  if (picker_) return;
+  if (state_ == gsMainMenu) {
+    const char k = (key >= 'a' && key <= 'z') ? char(key - 'a' + 'A') : key;
+    if (k >= '1' && k <= '5') {
+      JobGrade = std::uint32_t(6 + (k - '0'));
+      SetState(gsJobOffers);
+    } else if (k == 'R') {
+      ReplayFromDisk();
+    } else if (k == 'D') {
+      StartDemo();
+    } else if (k == 'L') {
+      LoadCareer();
+    } else if (k == '+' || k == '=') {
+      VolumeUp();
+    } else if (k == '-') {
+      VolumeDown();
+    } else if (k == 'S') {
+      ToggleSound();
+    } else if (k == 'X') {
+      SetState(gsExit);
+    }
+    return;
+  }
+  if (state_ != gsShift || !radar_) return;
+  if (key == '+' || key == '=') {
+    VolumeUp();
+  } else if (key == '-') {
+    VolumeDown();
+  } else if ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z')) {
+    if (shift) {
+      if (radar_->RequestReport(key)) LogForm().LogSay(radar_->TicksPlayed, key);
+    } else {
+      radar_->SelectAirplane(key);
+      LogForm().LogSelect(radar_->TicksPlayed, key);
+    }
+  }
+}
+
+void TGame::Confirm() {
+  if (picker_) return PickerResult(picker_->Enter());
+  switch (state_) {
+    case gsTitle:
+      SetState(gsMainMenu);
+      break;
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+      SetState(gsMainMenu);
+      break;
+    case gsJobOffers:
+      StartShift();
+      SetState(gsShift);
+      break;
+    case gsShift:
+      if (radar_ && radar_->Issue()) LogForm().LogIssue(radar_->TicksPlayed);
+      break;
+    case gsPause:
+      SetState(MenuCursor == 0 ? gsShift : gsMainMenu);
+      break;
+    case gsShiftEnd:
+      SetState(gsEvaluation);
+      break;
+    case gsEvaluation: {
+      if (MenuLines.empty()) break;
+      const std::string line = MenuLines[size_t(std::max(0, std::min<int>(MenuCursor, int(MenuLines.size()) - 1)))];
+      const char option = line.empty() ? 0 : line[0];
+      if (!GameOver) {
+        switch (option) {
+          case '1': SetState(gsJobOffers); break;
+          case '2': SaveCareer(); break;
+          case '3': PrepareReplay(); SetState(gsInstantReplay); break;
+          case '4': SaveReplay(); break;
+          case '5': SetState(gsMainMenu); break;
+        }
+      } else {
+        switch (option) {
+          case '1': SetState(gsMainMenu); break;
+          case '2': PrepareReplay(); SetState(gsInstantReplay); break;
+          case '3': SaveReplay(); break;
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TGame::Cancel() {
+  if (picker_) return PickerResult(picker_->Escape());
+  switch (state_) {
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+    case gsJobOffers:
+    case gsDiskReplay:
+      SetState(gsMainMenu);
+      break;
+    case gsShift:
+      if (!radar_) break;
+      if (radar_->Deselect()) {
+        LogForm().LogCancel(radar_->TicksPlayed);
+      } else {
+        MenuCursor = 0;
+        SetState(gsPause);
+      }
+      break;
+    case gsPause:
+      SetState(gsShift);
+      break;
+    case gsInstantReplay:
+      SetState(gsEvaluation);
+      break;
+    default:
+      break;
+  }
+}
+
+void TGame::ArrowUp() {
+  if (picker_) return PickerResult(picker_->Up());
+  switch (state_) {
+    case gsJobOffers:
+    case gsPause:
+    case gsEvaluation:
+      MoveCursor(MenuCursor - 1);
+      break;
+    case gsShift:
+      if (radar_ && radar_->KeyUp()) LogForm().LogUp(radar_->TicksPlayed);
+      break;
+    default:
+      break;
+  }
+}
+
+void TGame::ArrowDown() {
+  if (picker_) return PickerResult(picker_->Down());
+  switch (state_) {
+    case gsJobOffers:
+    case gsPause:
+    case gsEvaluation:
+      MoveCursor(MenuCursor + 1);
+      break;
+    case gsShift:
+      if (radar_ && radar_->KeyDown()) LogForm().LogDown(radar_->TicksPlayed);
+      break;
+    default:
+      break;
+  }
+}
+
+void TGame::StepReplaySpeed(bool faster) {
+  ReplaySpeed = faster ? std::min(ReplaySpeed * 2, MaxReplaySpeed) : std::max(ReplaySpeed / 2, 1);
+  if (!radar_) return;
+  // The status line counts replay ticks; at x16 its usual 40 would be gone in three
+  // paints.
+  radar_->SetMessage(Format("** replay x%d **", ReplaySpeed), 40 * ReplaySpeed);
+}
+
+void TGame::ArrowLeft() {
+  if (state_ == gsInstantReplay || state_ == gsDiskReplay) {
+    StepReplaySpeed(false);
+    return;
+  }
+  if (state_ == gsShift && radar_ && radar_->KeyLeft()) LogForm().LogLeft(radar_->TicksPlayed);
+}
+
+void TGame::ArrowRight() {
+  if (state_ == gsInstantReplay || state_ == gsDiskReplay) {
+    StepReplaySpeed(true);
+    return;
+  }
+  if (state_ == gsShift && radar_ && radar_->KeyRight()) LogForm().LogRight(radar_->TicksPlayed);
+}
+
+// ---- sound and volume ----
+
+void TGame::VolumeUp() {
+  const int v = mixer_->GetVolume();
+  if (v >= 100) return;
+  mixer_->SetVolume(v + 1);
+  if (radar_) radar_->SetMessage(Format("** volume %2d%% **", mixer_->GetVolume()));
+}
+
+void TGame::VolumeDown() {
+  const int v = mixer_->GetVolume();
+  if (v <= 0) return;
+  mixer_->SetVolume(v - 1);
+  if (radar_) radar_->SetMessage(Format("** volume %2d%% **", mixer_->GetVolume()));
+}
+
+void TGame::ToggleSound() {
+  mixer_->SetMute(!mixer_->GetMute());
+  if (radar_) radar_->SetMessage(mixer_->GetMute() ? "** SOUND OFF **" : "** SOUND ON **");
+}
+
+// ---- shift, demo and replay lifecycle ----
+
+void TGame::StartShift() {
+  const std::string line =
+      MenuLines.empty() ? std::string()
+                        : MenuLines[size_t(std::max(0, std::min<int>(MenuCursor, int(MenuLines.size()) - 1)))];
+  radar_.reset();
+  static const char* const kMapOrder[] = {"Atlanta", "Denver", "Dallas", "Washington", "New York", "London"};
+  const char* mapName = nullptr;
+  for (const char* m : kMapOrder)
+    if (line.find(m) != std::string::npos) {
+      mapName = m;
+      break;
+    }
+  if (!mapName) throw EGameError("No map name found in:" + line);
+  const TLevel* level = nullptr;
+  for (const TLevel& l : kLevels)
+    if (line.find(l.name) != std::string::npos) {
+      level = &l;
+      break;
+    }
+  if (!level) throw EGameError("No sub skill level found in:" + line);
+  SpawnIntervalMin = level->intervalMin;
+  SpawnIntervalMax = level->intervalMax;
+  ShiftLength = level->shiftLength;
+  radar_ = CreateMapByName(mapName);
+  if (!radar_) throw EGameError(std::string("No map name found in:") + line);
+  radar_->StartTimeOfDay = level->startTime;
+
+  int opening = 4, stormChance = 0;
+  switch (JobGrade) {
+    case 9: opening = 5; break;
+    case 10: opening = 5; stormChance = 10; break;
+    case 11: opening = 6; stormChance = 30; break;
+    case 12: opening = 6; stormChance = 35; break;
+    case 13: opening = 7; stormChance = 40; break;
+    default: break;
+  }
+  LogForm().LogStart(radar_->MapName, level->startTime);
+  if (GameRandom().Random(100) < stormChance) {
+    radar_->SpawnWeather();
+    if (radar_->Storm) LogForm().LogWeather(*radar_->Storm);
+  }
+  for (int i = 0; i < opening; ++i) {
+    TAirplane* a = radar_->SpawnRandomAirplane(0);
+    if (a) LogForm().LogSpawn(0, *a);
+  }
+  radar_->StartStorm(LogForm().OpeningSeed());
+  ScheduleTime = 0;
+}
+
+void TGame::StartDemo() {
+  if (state_ == gsTitle) {
+    SetState(gsDemoFromTitle);
+  } else if (state_ == gsMainMenu) {
+    SetState(gsDemoFromMenu);
+  }
+  LogForm().Memo = LogForm().Memo2;
+  LogForm().LogSource = LogForm().DemoSource;
+  PrepareReplay();
+}
+
+void TGame::PrepareReplay() {
+  replayRandom_ = GameRandom();
+  ReplaySpeed = 1;
+  radar_.reset();
+  LogForm().ReplayStep(nullptr, 0);
+  radar_ = CreateMapByName(LogForm().LogMapName);
+  if (radar_) {
+    radar_->StartTimeOfDay = LogForm().LogStartTime;
+    LogForm().ReplayStep(radar_.get(), 0);
+    radar_->StartStorm(LogForm().OpeningSeed());
+  } else if (!LogForm().ReplayFailed) {
+    LogForm().ReportUnknownMap();
+  }
+}
+
+void TGame::ReplayFromDisk() {
+  if (state_ != gsMainMenu) return;
+  picker_ = std::make_unique<TFilePicker>(Platform::ReplayFolder(), pickerExtra_);
+}
+
+void TGame::PickerResult(TFilePicker::TResult result) {
+  switch (result) {
+    case TFilePicker::TResult::Open:
+      break;
+    case TFilePicker::TResult::Cancelled:
+      picker_.reset();
+      break;
+    case TFilePicker::TResult::Chosen:
+      AnswerPicker(picker_->Chosen());
+      break;
+    case TFilePicker::TResult::Extra:
+      if (pickerExtraChosen_) pickerExtraChosen_();
+      break;
+  }
+}
+
+void TGame::AnswerPicker(const std::optional<std::string>& file) {
+  picker_.reset();
+  if (file) OpenReplay(*file);
+}
+
+void TGame::SetPickerExtraEntry(const std::string& text, std::function<void()> chosen) {
+  pickerExtra_ = text;
+  pickerExtraChosen_ = std::move(chosen);
+}
+
+void TGame::OpenReplay(const std::string& file) {
+  if (state_ == gsTitle) SetState(gsMainMenu);
+  if (state_ != gsMainMenu) return;
+  LogForm().LoadFile(file);
+  PrepareReplay();
+  SetState(gsDiskReplay);
+}
+
+void TGame::AutoPause() {
+  if (state_ != gsShift) return;
+  MenuCursor = 0;
+  SetState(gsPause);
+}
+
+void TGame::SaveReplay() {
+  const std::string path = LogForm().SaveReplay();
+  if (!path.empty()) SetNotice(gsEvaluation, "saved as " + path.substr(path.rfind('/') + 1));
+}
+
+void TGame::SetNotice(std::uint8_t state, const std::string& text) {
+  NoticeState = state;
+  Notice = text;
+}
+
+// ---- the career file ----
+
+std::string TGame::CareerPath() {
+  const std::string& settings = SettingsPath();
+  const size_t slash = settings.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : settings.substr(0, slash);
+  return folder + "/" + CareerFileName;
+}
+
+void TGame::SaveCareer() {
+  // Only a career that can be loaded again is written.
+  if (Rating < MinRating || Rating > MaxRating || CareerTotal < 0 || CareerTotal > MaxCareerTotal) {
+    Platform::ShowMessage("The career was not saved: GS " + std::to_string(Rating) + " with $" +
+                          std::to_string(CareerTotal) + " is beyond what the career file holds.");
+    return;
+  }
+  TIniFile file;
+  file.WriteString(CareerSection, "Version", std::to_string(CareerFileVersion));
+  file.WriteString(CareerSection, "Rating", std::to_string(Rating));
+  file.WriteString(CareerSection, "CareerTotal", std::to_string(CareerTotal));
+  // The salary the rating earns, which the next job offers pay; the field itself still
+  // holds the salary of the shift just played when that shift earned a promotion.
+  file.WriteString(CareerSection, "Salary", std::to_string(SalaryOfRating(Rating)));
+  try {
+    file.SaveToFile(CareerPath());
+    SetNotice(gsEvaluation, std::string("saved as ") + CareerFileName);
+  } catch (const std::exception& e) {
+    Platform::ShowMessage(std::string("The career was not saved. ") + e.what());
+  }
+}
+
+void TGame::LoadCareer() {
+  TCareer career;
+  const std::string problem = ReadCareerFile(CareerPath(), career);
+  if (!problem.empty()) {
+    Platform::ShowMessage(problem);
+    return;
+  }
+  // The job offers and the opening traffic go by the rating capped at 13; the change
+  // from the main menu begins a new career, so the saved one is put in after it.
+  JobGrade = std::uint32_t(std::min(career.Rating, MaxJobGrade));
+  SetState(gsJobOffers);
+  Rating = career.Rating;
+  CareerTotal = career.CareerTotal;
+  Salary = career.Salary;
+  PrepareJobOffers();
+}
+
+// ---- painting ----
+
+void TGame::Paint(int x, int y, TCanvas& canvas) const {
+  if (helpShown_) {
+    DrawHelp();
+    canvas.Draw(x, y, picture_);
+    return;
+  }
+  if (picker_) {
+    DrawMainMenu();
+    canvas.Draw(x, y, picture_);
+    picker_->Draw(canvas, x, y);
+    return;
+  }
+  switch (state_) {
+    case gsTitle:
+      DrawTitle(x, y, canvas);
+      return;
+    case gsMainMenu: DrawMainMenu(); break;
+    case gsJobOffers: DrawJobOffers(); break;
+    case gsPause: DrawPause(); break;
+    case gsShiftEnd: DrawShiftEnd(); break;
+    case gsEvaluation: DrawEvaluation(); break;
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+    case gsShift:
+    case gsInstantReplay:
+    case gsDiskReplay:
+      if (radar_) radar_->Draw(x, y, canvas);
+      return;
+    default:
+      return;
+  }
+  canvas.Draw(x, y, picture_);
+}
+
+TRect TGame::PaintedRect(int x, int y) const {
+  if (helpShown_) return TRect{x, y, x + picture_.Width(), y + picture_.Height()};
+  switch (state_) {
+    case gsMainMenu:
+    case gsJobOffers:
+    case gsPause:
+    case gsShiftEnd:
+    case gsEvaluation:
+      return TRect{x, y, x + picture_.Width(), y + picture_.Height()};
+    case gsDemoFromTitle:
+    case gsDemoFromMenu:
+    case gsShift:
+    case gsInstantReplay:
+    case gsDiskReplay:
+      if (radar_) return TRect{x, y, x + radar_->FramePicture.Width(), y + radar_->FramePicture.Height()};
+      return TRect{};
+    default:
+      return TRect{};
+  }
+}
+
+void TGame::DrawTitle(int x, int y, TCanvas& canvas) const {
+  if (titlePicture_) canvas.Draw(x - 5, y + 20, *titlePicture_);
+  DrawSmallText(canvas, 10, 460, "Tarmivo for Linux by its own crew", 0xAA00);
+  DrawSmallText(canvas, 10, 490, "Tested by the night shift", 0xAA00);
+  DrawSmallText(canvas, 10, 510, "Beta 0.1 - see the README for updates", 0xFF00);
+  DrawSmallText(canvas, 10, 540, "(C) 2026 the Tarmivo authors", 0xAA00);
+}
+
+void TGame::BeginMenuScreen(TColor background) const {
+  picture_.FillRect(PictureRect, background);
+  const int w = picture_.Width(), h = picture_.Height();
+  picture_.FillRect(0, 0, w, 1, 0);
+  picture_.FillRect(0, h - 1, w, h, 0);
+  picture_.FillRect(0, 0, 1, h, 0);
+  picture_.FillRect(w - 1, 0, w, h, 0);
+  if (bannerPicture_ && !bannerPicture_->Empty())
+    picture_.DrawTransparent(30, 10, *bannerPicture_, bannerPicture_->GetPixel(0, bannerPicture_->Height() - 1));
+}
+
+void TGame::DrawSelectableList() const {
+  const int top = ListTop();
+  for (size_t i = 0; i < MenuLines.size(); ++i) {
+    const int y = top + 20 * int(i);
+    if (int(i) == MenuCursor) DrawSmallTextCentred(picture_, 0, y, "-> " + MenuLines[i] + " <-", 0xFFFFFF);
+    DrawSmallTextCentred(picture_, 0, y, MenuLines[i], 0);
+  }
+}
+
+void TGame::DrawMainMenu() const {
+  BeginMenuScreen(MainMenuBackground);
+  DrawBigTextCentred(picture_, 0, 100, "Options", 0xFFFFFF, true);
+  char volume[16];
+  std::snprintf(volume, sizeof volume, "%d%%", mixer_->GetVolume());
+  char volumeLine[64];
+  std::snprintf(volumeLine, sizeof volumeLine, "+-   volume %-4.4s         ", volume);
+  char soundLine[64];
+  std::snprintf(soundLine, sizeof soundLine, " S    sound %3s            ", mixer_->GetMute() ? "off" : "on ");
+  const std::string lines[9] = {"1-5   skill level          ",
+                                " R    replay from disk     ",
+                                " D    play demo            ",
+                                " L    load career from disk",
+                                "",
+                                volumeLine,
+                                soundLine,
+                                "",
+                                " X    exit                 "};
+  for (int i = 0; i < 9; ++i) {
+    // Only a line the mouse chose is highlighted; the keys choose none.
+    if (i == clickedLine_) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, "-> " + lines[i] + " <-", 0xFFFFFF);
+    DrawSmallTextCentred(picture_, 0, 140 + 20 * i, lines[i], 0);
+  }
+  DrawNotice(360);
+}
+
+void TGame::DrawNotice(int y) const {
+  if (Notice.empty() || NoticeState != state_) return;
+  // A map name may be long or hold characters the font does not have.
+  constexpr std::size_t MaxChars = 38;
+  std::string text = SmallFontSafe(Notice);
+  if (text.size() > MaxChars) text = text.substr(0, MaxChars - 3) + "...";
+  DrawSmallTextCentred(picture_, 0, y, text, Yellow);
+}
+
+void TGame::PrepareJobOffers() {
+  Salary = SalaryOfRating(Rating);
+  JobGrade = std::uint32_t(Rating > 13 ? 13 : Rating);
+  MenuLines.clear();
+  if (JobGrade >= 7 && JobGrade <= 13)
+    for (const char* offer : kOffers[JobGrade - 7])
+      if (offer) MenuLines.push_back(offer);
+  MoveCursor(MenuCursor);
+}
+
+void TGame::DrawJobOffers() const {
+  BeginMenuScreen(MainMenuBackground);
+  DrawBigTextCentred(picture_, 0, 100, "Rating", 0xFFFFFF, false);
+  DrawSmallTextCentred(picture_, 0, 120, Format("GS %d", Rating), 0);
+  DrawBigTextCentred(picture_, 0, 150, "Salary", 0xFFFFFF, false);
+  DrawSmallTextCentred(picture_, 0, 170, "$" + std::to_string(Salary), 0);
+  DrawBigTextCentred(picture_, 0, 200, "Job offers:", 0xFFFFFF, true);
+  DrawSelectableList();
+  DrawSmallTextCentred(picture_, 0, 260 + 20 * int(MenuLines.size()), "         your choice ?         ", 0);
+}
+
+void TGame::DrawPause() const {
+  BeginMenuScreen(ScoreBackground);
+  DrawStatistics();
+  DrawSelectableList();
+}
+
+void TGame::DrawShiftEnd() const {
+  BeginMenuScreen(ScoreBackground);
+  DrawStatistics();
+  DrawSelectableList();
+}
+
+void TGame::DrawStatistics() const {
+  if (!radar_) return;
+  const auto lines = StatisticsLines(radar_->Statistics());
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    DrawSmallText(picture_, 10, 120 + 20 * int(k), lines[k].Text(), lines[k].High ? ScoreHigh : ScoreLow);
+}
+
+namespace {
+
+struct TResultLine {
+  const char* fmt;
+  int value;
+};
+
+// The evaluation's figures that are shown: only those above zero.
+std::vector<TResultLine> ShownResults(const TShiftEvaluation& e) {
+  std::vector<TResultLine> shown;
+  for (const TResultLine& r : {TResultLine{"%d crash(es)", e.Crashes}, TResultLine{"%d bad exit(s)", e.BadExits},
+                               TResultLine{"%d minute(s) conflict", e.ConflictMinutes},
+                               TResultLine{"%d minute(s) flight delays", e.DelayMinutes},
+                               TResultLine{"%d flight completions", e.FlightCompletions}})
+    if (r.value > 0) shown.push_back(r);
+  return shown;
+}
+
+}  // namespace
+
+// Where each list screen draws its lines: the painter and the mouse both ask here.
+int TGame::ListTop() const {
+  switch (state_) {
+    case gsJobOffers: return 240;
+    case gsPause:
+    case gsShiftEnd: return 500;
+    case gsEvaluation:
+      // The shown figures at 30 pixels each, then the pay and "Options".
+      return 130 + 30 * int(ShownResults(*this).size()) + (GameOver ? 110 : 140);
+    default: return 0;
+  }
+}
+
+void TGame::DrawEvaluation() const {
+  BeginMenuScreen(ScoreBackground);
+  DrawBigTextCentred(picture_, 0, 100, "Evaluation", 0xFFFFFF, true);
+  int y = 130;
+  for (const TResultLine& r : ShownResults(*this)) {
+    DrawSmallTextCentred(picture_, 0, y, Format(r.fmt, r.value), 0);
+    y += 30;
+  }
+  char buf[128];
+  if (!GameOver) {
+    y += 20;
+    if (Promoted) DrawSmallTextCentred(picture_, 0, y, Format("you've been promoted to GS %d !", Rating), Yellow);
+    y += 30;
+    std::snprintf(buf, sizeof buf, "salary: $%d  bonus: $%d", ShiftPay(Salary), Bonus);
+    DrawSmallTextCentred(picture_, 0, y, buf, 0);
+    y += 30;
+    DrawSmallTextCentred(picture_, 0, y, Format("career total: $%d", CareerTotal), 0);
+    y += 30;
+  } else {
+    y += 20;
+    DrawSmallTextCentred(picture_, 0, y, "game over, try again !", Yellow);
+    y += 30;
+    std::snprintf(buf, sizeof buf, "final rank: GS %d  career total: $%d", Rating, CareerTotal);
+    DrawSmallTextCentred(picture_, 0, y, buf, 0);
+    y += 30;
+  }
+  DrawBigTextCentred(picture_, 0, ListTop() - 30, "Options", 0xFFFFFF, true);
+  DrawSelectableList();
+  DrawNotice(ListTop() + 20 * int(MenuLines.size()));
+}
+
+void WriteScreenJson(TJson& j, const TGame& g) {
+  j.Field("state", int(g.State()));
+  j.Key("menu").BeginArray();
+  for (const auto& l : g.MenuLines) j.Value(l);
+  j.EndArray();
+  j.Field("cursor", g.MenuCursor);
+}
