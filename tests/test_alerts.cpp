@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "TestMap.h"
+#include "support/TestMap.h"
 #include "radar/Alert.h"
 
 namespace {

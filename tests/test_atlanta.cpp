@@ -15,9 +15,7 @@
 #include "radar/FlightPlan.h"
 #include "radar/Radar.h"
 #include "ui/uFont.h"
-#include "world_test_support.h"
-
-using namespace worldtest;
+#include "support/Pictures.h"
 
 namespace {
 

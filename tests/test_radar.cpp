@@ -9,10 +9,7 @@
 #include "radar/Radar.h"
 #include "ui/uConst.h"
 #include "ui/uFont.h"
-#include "world_test_support.h"
-
-using worldtest::MakeTestMap;
-using worldtest::TTestMap;
+#include "support/TestMap.h"
 
 namespace {
 
