@@ -2,16 +2,12 @@
 # Starts the real window under Xvfb, sends keys with xdotool and checks that the game
 # reacted: Enter then x must close the program with status 0. Skips (77) without Xvfb.
 set -u
+[ -n "${TARMIVO_XVFB+set}" ] || exec bash "$(dirname "$0")/support/xvfb.sh" bash "$0" "$@"
 BIN=$1
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
+command -v xdotool >/dev/null || { echo "SKIP: xdotool missing"; exit 77; }
 tmp=$(mktemp -d)
-# Xvfb picks a free display itself and tells us its number once it is ready.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-DISP=:$(head -1 "$tmp/display")
+trap 'rm -rf "$tmp"' EXIT
+DISP=$DISPLAY
 cd "$tmp"
 DISPLAY=$DISP SDL_AUDIODRIVER=dummy timeout -s KILL 60 "$BIN" --seed 3 &
 game=$!
