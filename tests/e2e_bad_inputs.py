@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -225,17 +226,40 @@ with tempfile.TemporaryDirectory() as tmp:
             window_env.pop("SDL_AUDIODRIVER")
         window_env.pop("SDL_VIDEODRIVER", None)
         g = subprocess.Popen([program, "--seed", "3"], cwd=play, env=window_env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, text=True)
-        time.sleep(2)
-        g.send_signal(signal.SIGUSR1)  # the demo: radio calls and effects
-        time.sleep(3)
-        check(g.poll() is None, "no audio device: the game did not keep running")
-        g.send_signal(signal.SIGUSR2)  # the quit message
+                             stderr=subprocess.PIPE, text=True, errors="replace")
+        err_lines = []
+        no_sound = threading.Event()
+
+        def read_errors():
+            for line in g.stderr:
+                err_lines.append(line)
+                if "no sound" in line:
+                    no_sound.set()
+
+        reader = threading.Thread(target=read_errors, daemon=True)
+        reader.start()
         try:
-            _, err = g.communicate(timeout=30)
+            # The window opens before the game's signal handlers are installed, so a
+            # window on the screen is no sign that a signal would be heard. The report
+            # of the missing sound device is: the device is tried only after them.
+            deadline = time.monotonic() + 60
+            while not no_sound.wait(0.1) and g.poll() is None and time.monotonic() < deadline:
+                pass
+            check(no_sound.is_set(), f"no audio device: no report within 60 s (status {g.poll()})")
+            if no_sound.is_set():
+                g.send_signal(signal.SIGUSR1)  # the demo: radio calls and effects
+                time.sleep(3)  # that play for a while
+                check(g.poll() is None, "no audio device: the game did not keep running")
+                g.send_signal(signal.SIGUSR2)  # the quit message
+            g.wait(timeout=30)
         except subprocess.TimeoutExpired:
-            g.kill()
-            _, err = g.communicate()
+            pass
+        finally:
+            if g.poll() is None:
+                g.kill()
+                g.wait()
+            reader.join(10)
+        err = "".join(err_lines)
         reports = [l for l in err.splitlines() if "no sound" in l]
         check(g.returncode == 0, f"no audio device: exit status {g.returncode}")
         check(len(reports) == 1, f"no audio device: {len(reports)} reports: {err[-500:]}")
