@@ -4,6 +4,7 @@
 # that is no replay (--replay): SDL shows it from a process of its own, a child of
 # the game's, and waits for a click. Skips (77) without Xvfb, or when no box can be
 # shown (an X server without the fonts that SDL draws boxes with).
+# It runs alone (RUN_SERIAL in CMakeLists.txt): the second is the wall clock's.
 set -u
 [ -n "${TARMIVO_XVFB+set}" ] || exec bash "$(dirname "$0")/support/xvfb.sh" --screen 1152x864x24 bash "$0" "$@"
 BIN=$1
@@ -22,7 +23,8 @@ for sig in TERM USR2; do
   game=$!
   # The box is up when the game has a child process that stays.
   box=
-  for _ in $(seq 100); do
+  deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ]; do
     box=$(cat /proc/$game/task/*/children 2>/dev/null | tr -s ' \n' '\n' | grep -m1 .)
     [ -n "$box" ] && sleep 0.5 && ! gone "$box" && break
     box=
