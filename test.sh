@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite through
-# ctest, first in a Release build, then under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Exits non-zero on any failure.
-#   SANITIZE=0 ./test.sh   skips the sanitizer build.
+# ctest: the browser build (played in chromium by the Release suite), the Release
+# build's suite, the clang builds that must play the same games, ThreadSanitizer for
+# the audio, the suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# fuzz targets. Exits non-zero on any failure. CI runs it without options.
+#   ./test.sh --quick      the Release suite only (build-test): for every day's work.
+#   SANITIZE=0 ./test.sh   skips the sanitizer builds.
 #   FUZZ=0 ./test.sh       skips the fuzz targets (tools/fuzz-ci.sh).
 #   CLANG=0 ./test.sh      skips the clang builds that check a seed plays the same game.
 #   WEB=0 ./test.sh        skips the browser build and its test in chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
+for arg in "$@"; do
+  case "$arg" in
+    --quick) WEB=0 CLANG=0 SANITIZE=0 FUZZ=0 ;;
+    -h | --help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "test.sh: unknown option '$arg' (only --quick)" >&2; exit 2 ;;
+  esac
+done
 tools/deps.sh --test
 JOBS=$(nproc)
 export SDL_AUDIODRIVER=dummy
@@ -16,7 +26,7 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j"$JOBS"
-  ctest --test-dir "$dir" --output-on-failure -j"$JOBS"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$JOBS"
 }
 
 # The browser build, which the Release suite's web_browser test plays in a headless

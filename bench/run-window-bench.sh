@@ -8,26 +8,22 @@
 # Needs Xvfb and xdotool. Timings on a shared machine are noisy: the frame
 # benchmark is repeated and its median is the figure to quote.
 set -u
+[ -n "${TARMIVO_XVFB+set}" ] ||
+  exec bash "$(dirname "$0")/../tests/support/xvfb.sh" bash "$0" "$@"
 BUILD=${1:?usage: run-window-bench.sh BUILD_DIR [IDLE_SECONDS]}
 IDLE=${2:-20}
 BUILD=$(cd "$BUILD" && pwd)
 GAME=$BUILD/tarmivo
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
+command -v xdotool >/dev/null || { echo "xdotool missing"; exit 77; }
 [ -x "$GAME" ] || { echo "no game at $GAME"; exit 1; }
 
 tmp=$(mktemp -d)
 game=""
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
 cleanup() {
   [ -n "$game" ] && kill "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -1 "$tmp/display")
 # AUDIO=dummy runs SDL's dummy sound device (an audio thread that mixes silence, as a
 # real device would); by default the game finds no device here and runs silent.
 [ "${AUDIO:-none}" = dummy ] && export SDL_AUDIODRIVER=dummy || unset SDL_AUDIODRIVER

@@ -13,8 +13,9 @@ add_link_options(-fsanitize=address,undefined)
 # Its code keeps the coverage counters. The dynamic-type check on every member call
 # is a fifth of a whole-shift replay; the sanitizer test suite keeps it on for all
 # of this code, on the same kinds of logs.
-file(GLOB_RECURSE FUZZ_SIMULATION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/radar/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/objects/*.cpp ${CMAKE_SOURCE_DIR}/src/maps/*.cpp ${CMAKE_SOURCE_DIR}/src/sound/*.cpp
+file(GLOB_RECURSE FUZZ_SIMULATION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/sim/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/base/Heading.cpp ${CMAKE_SOURCE_DIR}/src/base/Altitude.cpp
+     ${CMAKE_SOURCE_DIR}/src/base/Location.cpp ${CMAKE_SOURCE_DIR}/src/sound/*.cpp
      ${CMAKE_SOURCE_DIR}/src/ui/BlockFont.cpp)
 set_source_files_properties(${FUZZ_SIMULATION_SOURCES} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp;-fno-sanitize=vptr")
 # The pixel loops of the bitmap fill and copy whole pictures several times a paint:

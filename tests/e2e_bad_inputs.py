@@ -9,17 +9,21 @@ and nothing repeats tick after tick. Cases that need a display server are skippe
 without Xvfb; the unprivileged-user cases are in tests/e2e_saving_mounts.sh."""
 import json
 import os
-import random
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+if "TARMIVO_XVFB" not in os.environ:
+    # The window's case runs on an X server of the test's own (the rest without one).
+    os.execvp("bash", ["bash", os.path.join(HERE, "support", "xvfb.sh"), "--optional", sys.executable,
+                       os.path.abspath(__file__)] + sys.argv[1:])
 BIN = os.path.abspath(sys.argv[1])
-SOURCE_ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+SOURCE_ASSETS = os.path.join(HERE, "..", "assets")
 failures = []
 
 
@@ -206,65 +210,62 @@ with tempfile.TemporaryDirectory() as tmp:
     check(p.returncode == 1 and len(lines) == 1 and ("display" in lines[0] or "no window" in lines[0]),
           f"no display: status {p.returncode}, error stream {p.stderr}")
 
-    # ---- no audio device (the window, under Xvfb) ----
-    def start_xvfb():
-        """An X server on a free display of its own; (process, display) or None."""
-        for _ in range(5):
-            n = random.randrange(200, 1000)
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                continue
-            server = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if server.poll() is not None:
-                    break
-                try:
-                    with socket.socket(socket.AF_UNIX) as x:
-                        x.connect(f"/tmp/.X11-unix/X{n}")
-                    return server, str(n)
-                except OSError:
-                    time.sleep(0.1)
-            server.kill()
-            server.wait()
-        return None
-
-    started = start_xvfb() if shutil.which("Xvfb") else None
-    if started:
-        xvfb, display = started
+    # ---- no audio device (the window, on tests/support/xvfb.sh's X server) ----
+    display = os.environ.get("TARMIVO_XVFB")
+    if display:
+        # Without a sound card SDL's own choice (ALSA) fails as on a player's machine,
+        # and ALSA's complaints must stay off the terminal; with one, a driver that
+        # does not exist stands in for it.
         try:
-            # Without a sound card SDL's own choice (ALSA) fails as on a player's machine,
-            # and ALSA's complaints must stay off the terminal; with one, a driver that
-            # does not exist stands in for it.
-            try:
-                with open("/proc/asound/cards") as f:
-                    no_card = "no soundcards" in f.read()
-            except OSError:
-                no_card = True
-            window_env = dict(env, DISPLAY=":" + display, SDL_AUDIODRIVER="no-such-device")
-            if no_card:
-                window_env.pop("SDL_AUDIODRIVER")
-            window_env.pop("SDL_VIDEODRIVER", None)
-            g = subprocess.Popen([program, "--seed", "3"], cwd=play, env=window_env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE, text=True)
-            time.sleep(2)
-            g.send_signal(signal.SIGUSR1)  # the demo: radio calls and effects
-            time.sleep(3)
-            check(g.poll() is None, "no audio device: the game did not keep running")
-            g.send_signal(signal.SIGUSR2)  # the quit message
-            try:
-                _, err = g.communicate(timeout=30)
-            except subprocess.TimeoutExpired:
-                g.kill()
-                _, err = g.communicate()
-            reports = [l for l in err.splitlines() if "no sound" in l]
-            check(g.returncode == 0, f"no audio device: exit status {g.returncode}")
-            check(len(reports) == 1, f"no audio device: {len(reports)} reports: {err[-500:]}")
-            check("ALSA lib" not in err, f"no audio device: ALSA's own messages: {err[-500:]}")
+            with open("/proc/asound/cards") as f:
+                no_card = "no soundcards" in f.read()
+        except OSError:
+            no_card = True
+        window_env = dict(env, DISPLAY=display, SDL_AUDIODRIVER="no-such-device")
+        if no_card:
+            window_env.pop("SDL_AUDIODRIVER")
+        window_env.pop("SDL_VIDEODRIVER", None)
+        g = subprocess.Popen([program, "--seed", "3"], cwd=play, env=window_env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, text=True, errors="replace")
+        err_lines = []
+        no_sound = threading.Event()
+
+        def read_errors():
+            for line in g.stderr:
+                err_lines.append(line)
+                if "no sound" in line:
+                    no_sound.set()
+
+        reader = threading.Thread(target=read_errors, daemon=True)
+        reader.start()
+        try:
+            # The window opens before the game's signal handlers are installed, so a
+            # window on the screen is no sign that a signal would be heard. The report
+            # of the missing sound device is: the device is tried only after them.
+            deadline = time.monotonic() + 60
+            while not no_sound.wait(0.1) and g.poll() is None and time.monotonic() < deadline:
+                pass
+            check(no_sound.is_set(), f"no audio device: no report within 60 s (status {g.poll()})")
+            if no_sound.is_set():
+                g.send_signal(signal.SIGUSR1)  # the demo: radio calls and effects
+                time.sleep(3)  # that play for a while
+                check(g.poll() is None, "no audio device: the game did not keep running")
+                g.send_signal(signal.SIGUSR2)  # the quit message
+            g.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
         finally:
-            xvfb.terminate()
-            xvfb.wait()
+            if g.poll() is None:
+                g.kill()
+                g.wait()
+            reader.join(10)
+        err = "".join(err_lines)
+        reports = [l for l in err.splitlines() if "no sound" in l]
+        check(g.returncode == 0, f"no audio device: exit status {g.returncode}")
+        check(len(reports) == 1, f"no audio device: {len(reports)} reports: {err[-500:]}")
+        check("ALSA lib" not in err, f"no audio device: ALSA's own messages: {err[-500:]}")
     else:
-        print("SKIP: no audio device (no X server could be started)")
+        print("SKIP: no audio device (no X server: Xvfb is not installed)")
 
 if failures:
     sys.exit(f"e2e_bad_inputs: {len(failures)} failures")

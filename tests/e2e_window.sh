@@ -2,40 +2,55 @@
 # Starts the real window under Xvfb, sends keys with xdotool and checks that the game
 # reacted: Enter then x must close the program with status 0. Skips (77) without Xvfb.
 set -u
+[ -n "${TARMIVO_XVFB+set}" ] || exec bash "$(dirname "$0")/support/xvfb.sh" bash "$0" "$@"
 BIN=$1
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "SKIP: Xvfb or xdotool missing"; exit 77; }
+command -v xdotool >/dev/null || { echo "SKIP: xdotool missing"; exit 77; }
 tmp=$(mktemp -d)
-# Xvfb picks a free display itself and tells us its number once it is ready.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-DISP=:$(head -1 "$tmp/display")
+game=
+trap '[ -n "$game" ] && kill -9 $game 2>/dev/null; rm -rf "$tmp"' EXIT
 cd "$tmp"
-DISPLAY=$DISP SDL_AUDIODRIVER=dummy timeout -s KILL 60 "$BIN" --seed 3 &
+SDL_AUDIODRIVER=dummy timeout -s KILL 60 "$BIN" --seed 3 &
 game=$!
-win=""
-for _ in $(seq 100); do
-  win=$(DISPLAY=$DISP xdotool search --name Tarmivo 2>/dev/null | head -1)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "FAIL: no window"; kill $game; exit 1; }
-geom=$(DISPLAY=$DISP xdotool getwindowgeometry "$win")
-echo "$geom" | grep -q "650x560" || { echo "FAIL: window geometry: $geom"; kill $game; exit 1; }
-sleep 0.5
+
+# A process that is gone, or dead and waiting to be reaped.
+gone() { case $(ps -o stat= -p "$1" 2>/dev/null) in "" | Z*) return 0 ;; *) return 1 ;; esac; }
+# Runs a check until it holds, for at most SECONDS; fails at once when the game is gone.
+wait_for() {
+  local until=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    gone $game && return 1
+    [ $SECONDS -lt $until ] || return 1
+    sleep 0.1
+  done
+}
+window_up() { win=$(xdotool search --name Tarmivo 2>/dev/null | head -1); [ -n "$win" ]; }
+wait_for 30 window_up || { echo "FAIL: no window"; exit 1; }
+geom=$(xdotool getwindowgeometry "$win")
+echo "$geom" | grep -q "650x560" || { echo "FAIL: window geometry: $geom"; exit 1; }
+
 # The title screen must really be on the window: many colours, not a black frame.
-if command -v import >/dev/null; then
-  DISPLAY=$DISP import -window "$win" "$tmp/title.png"
-  colours=$(convert "$tmp/title.png" -format %k info:)
-  [ "${colours:-0}" -gt 5 ] || { echo "FAIL: the window shows $colours colours"; kill $game; exit 1; }
+# (It stands still until the demo starts a minute later; the main menu differs.)
+pictures=0
+command -v import >/dev/null && pictures=1
+shot() { import -window "$win" "$tmp/$1.png" 2>/dev/null; }
+colours=0
+title_painted() { shot title && colours=$(convert "$tmp/title.png" -format %k info:) && [ "$colours" -gt 5 ]; }
+if [ $pictures -eq 1 ]; then
+  wait_for 30 title_painted || { echo "FAIL: the window shows $colours colours"; exit 1; }
+  title=$(identify -format %# "$tmp/title.png")
 fi
-DISPLAY=$DISP xdotool windowfocus "$win" 2>/dev/null
-DISPLAY=$DISP xdotool key --window "$win" Return
-sleep 0.3
-DISPLAY=$DISP xdotool type --window "$win" x 2>/dev/null
+
+xdotool windowfocus "$win" 2>/dev/null
+xdotool key --window "$win" Return
+# x quits from the main menu: once Enter has taken the game there.
+left_title() { shot now && [ "$(identify -format %# "$tmp/now.png")" != "$title" ]; }
+if [ $pictures -eq 1 ]; then
+  wait_for 30 left_title || { echo "FAIL: Enter did not change the title screen"; exit 1; }
+fi
+xdotool type --window "$win" x 2>/dev/null
 wait $game
 status=$?
+game=
 [ $status -eq 0 ] || { echo "FAIL: the game did not exit after Enter, x (status $status)"; exit 1; }
 echo "e2e_window: ok"

@@ -4,17 +4,13 @@
 # that is no replay (--replay): SDL shows it from a process of its own, a child of
 # the game's, and waits for a click. Skips (77) without Xvfb, or when no box can be
 # shown (an X server without the fonts that SDL draws boxes with).
+# It runs alone (RUN_SERIAL in CMakeLists.txt): the second is the wall clock's.
 set -u
+[ -n "${TARMIVO_XVFB+set}" ] || exec bash "$(dirname "$0")/support/xvfb.sh" --screen 1152x864x24 bash "$0" "$@"
 BIN=$1
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb missing"; exit 77; }
 tmp=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1152x864x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb=$!
 game=
-trap '[ -n "$game" ] && kill -9 $game 2>/dev/null; kill $xvfb 2>/dev/null; rm -rf "$tmp"' EXIT
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(head -1 "$tmp/display")
+trap '[ -n "$game" ] && kill -9 $game 2>/dev/null; rm -rf "$tmp"' EXIT
 cd "$tmp"
 head -c 4096 /dev/zero | tr '\0' '\377' >binary.txt
 
@@ -27,7 +23,8 @@ for sig in TERM USR2; do
   game=$!
   # The box is up when the game has a child process that stays.
   box=
-  for _ in $(seq 100); do
+  deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ]; do
     box=$(cat /proc/$game/task/*/children 2>/dev/null | tr -s ' \n' '\n' | grep -m1 .)
     [ -n "$box" ] && sleep 0.5 && ! gone "$box" && break
     box=

@@ -19,9 +19,10 @@ cleanup() { dpkg -r tarmivo >/dev/null 2>&1; rm -rf "$tmp"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-(cd "$BUILD" && cpack -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }
-deb=$(ls "$tmp"/out/tarmivo_*_amd64.deb 2>/dev/null | head -1)
-[ -n "$deb" ] || fail "no tarmivo_<version>_amd64.deb made"
+# Made as a player makes it, by tools/make-deb.sh, which packs this build as it is.
+deb=$(bash "$(dirname "$0")/../tools/make-deb.sh" "$BUILD" 2>"$tmp/make-deb.log") ||
+  { cat "$tmp/make-deb.log"; fail "tools/make-deb.sh"; }
+case $deb in */tarmivo_*_amd64.deb) [ -f "$deb" ] || fail "no $deb" ;; *) fail "no tarmivo_<version>_amd64.deb made: '$deb'" ;; esac
 info=$(dpkg-deb -f "$deb")
 grep -q '^Section: games' <<<"$info" || fail "section is not games: $info"
 grep -Eq '^Depends: .*libc6' <<<"$info" || fail "no dependencies from dpkg-shlibdeps: $info"

@@ -7,7 +7,8 @@
 #include <regex>
 #include <set>
 
-#include "TestMap.h"
+#include "support/Pictures.h"
+#include "support/TestMap.h"
 #include "sim/Weather.h"
 #include "sim/Alert.h"
 
@@ -610,11 +611,11 @@ TEST(AirplanePictures, AltitudeChar) {
   }
 }
 
-class AirplaneDrawing : public ::testing::Test {
+class AirplaneDrawing : public DistinctColoursTest {
  protected:
   static constexpr TColor Paper = 0x123456;
   void SetUp() override {
-    UseDistinctColours();
+    DistinctColoursTest::SetUp();
     r = MakeTestMap();
   }
   void Redraw(TAirplane& a) {

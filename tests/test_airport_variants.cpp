@@ -13,9 +13,8 @@
 #include "sim/Radar.h"
 #include "ui/Colours.h"
 #include "ui/BlockFont.h"
-#include "world_test_support.h"
-
-using namespace worldtest;
+#include "support/Pictures.h"
+#include "support/TestMap.h"
 
 namespace {
 
@@ -69,11 +68,7 @@ const TBitmap& Frame(TRadar& radar) {
   return radar.FramePicture;
 }
 
-class AirportVariantTest : public ::testing::Test {
- protected:
-  void SetUp() override { UseDistinctColours(); }
-  void TearDown() override { SetC64Colours(); }
-};
+using AirportVariantTest = DistinctColoursTest;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "TestMap.h"
+#include "support/TestMap.h"
 #include "sim/Alert.h"
 
 namespace {

@@ -15,9 +15,7 @@
 #include "sim/FlightPlan.h"
 #include "sim/Radar.h"
 #include "ui/BlockFont.h"
-#include "world_test_support.h"
-
-using namespace worldtest;
+#include "support/Pictures.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "TestMap.h"
+#include "support/TestMap.h"
 
 namespace {
 

@@ -2,26 +2,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/StringList.h"
 #include "ui/Colours.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // Each test gets its own folder for the settings file and starts from colours that
 // belong to neither scheme, so a test sees whether anything was set at all.
@@ -52,10 +42,10 @@ class ColourScheme : public ::testing::Test {
   // The written file with its ColorScheme line changed.
   void WriteWithScheme(const std::string& scheme, const std::string& extra = "") {
     WriteDefaultSettings();
-    std::string text = ReadAll(ini_);
+    std::string text = ReadFile(ini_);
     const std::string line = "ColorScheme=C64";
     text.replace(text.find(line), line.size(), "ColorScheme=" + scheme);
-    WriteAll(ini_, text + extra);
+    WriteFile(ini_, text + extra);
   }
   fs::path dir_, ini_;
 };
@@ -181,7 +171,7 @@ TEST_F(ColourScheme, WrittenFileIsExactAndLeavesAtariColours) {
   EXPECT_EQ(ColourSchemeName, "ATARI");
   ExpectScheme(true);
 
-  const std::string text = ReadAll(ini_);
+  const std::string text = ReadFile(ini_);
   EXPECT_EQ(text, DefaultSettings);
   const TStringList lines = StringList::SplitLines(text);
   ASSERT_EQ(lines.size(), 86u);
@@ -196,7 +186,7 @@ TEST_F(ColourScheme, StartUpWithoutFileWritesItAndUsesC64) {
   EXPECT_EQ(ColourSchemeName, "C64");
   ExpectScheme(false);
   ASSERT_TRUE(fs::exists(ini_));
-  const std::string first = ReadAll(ini_);
+  const std::string first = ReadFile(ini_);
   EXPECT_EQ(first.substr(0, 30), "[Main]\r\nColorScheme=C64\r\n\r\n[C6");
 
   // Deleting the file and starting again recreates the same file; no temporary files
@@ -204,24 +194,24 @@ TEST_F(ColourScheme, StartUpWithoutFileWritesItAndUsesC64) {
   fs::remove(ini_);
   Scramble();
   InitColourScheme();
-  EXPECT_EQ(ReadAll(ini_), first);
+  EXPECT_EQ(ReadFile(ini_), first);
   ExpectScheme(false);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(ColourScheme, StartUpKeepsAnExistingFile) {
   WriteWithScheme("ATARI");
-  const std::string before = ReadAll(ini_);
+  const std::string before = ReadFile(ini_);
   InitColourScheme();
   EXPECT_EQ(ColourSchemeName, "ATARI");
   ExpectScheme(true);
-  EXPECT_EQ(ReadAll(ini_), before);
+  EXPECT_EQ(ReadFile(ini_), before);
 }
 
 TEST_F(ColourScheme, StartUpInAnUnwritableLocationFallsBackToC64) {
   // File modes do not stop root; a parent that is a plain file stops everyone.
   const fs::path notAFolder = dir_ / "plain";
-  WriteAll(notAFolder, "x");
+  WriteFile(notAFolder, "x");
   SetSettingsPath((notAFolder / "Tarmivo.ini").string());
   EXPECT_NO_THROW(InitColourScheme());
   EXPECT_EQ(ColourSchemeName, "C64");
@@ -255,14 +245,14 @@ TEST_F(ColourScheme, SchemeNameChoosesTheSection) {
 
 TEST_F(ColourScheme, NoUsableSectionGivesC64) {
   // No ColorScheme key at all.
-  WriteAll(ini_, "[Main]\r\n[Atari]\r\nExitName=$FF\r\n");
+  WriteFile(ini_, "[Main]\r\n[Atari]\r\nExitName=$FF\r\n");
   LoadColourScheme();
   EXPECT_EQ(ColourSchemeName, "C64");
   ExpectScheme(false);
   // A scheme section with a header but no keys does not count as a scheme, so the
   // screen does not turn all black.
   Scramble();
-  WriteAll(ini_, "[Main]\nColorScheme=Night\n[Night]\n; nothing yet\n");
+  WriteFile(ini_, "[Main]\nColorScheme=Night\n[Night]\n; nothing yet\n");
   LoadColourScheme();
   ExpectScheme(false);
 }
@@ -283,11 +273,11 @@ TEST_F(ColourScheme, UserSectionIsTheWholeScheme) {
 
 TEST_F(ColourScheme, SectionWithoutCapitolDrawsItBlack) {
   WriteDefaultSettings();
-  std::string text = ReadAll(ini_);
+  std::string text = ReadFile(ini_);
   const std::string last = "Capitol=$FFFFFF\r\n";
   text.erase(text.rfind(last), last.size());  // from the Atari section
   text.replace(text.find("ColorScheme=C64"), 15, "ColorScheme=ATARI");
-  WriteAll(ini_, text);
+  WriteFile(ini_, text);
   LoadColourScheme();
   EXPECT_EQ(Capitol, 0u);
   EXPECT_EQ(WhiteHouse, 0xFFFFFFu);

@@ -2,7 +2,7 @@
 // returns (the game logs exactly the true ones) and which click it plays.
 #include <gtest/gtest.h>
 
-#include "TestMap.h"
+#include "support/TestMap.h"
 #include "sim/Alert.h"
 
 namespace {

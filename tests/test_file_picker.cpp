@@ -9,22 +9,31 @@
 
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
+#include "support/Files.h"
 
 namespace {
-std::string MakeTree() {
-  char tmpl[] = "/tmp/tarmivo-picker-XXXXXX";
-  std::string root = ::mkdtemp(tmpl);
-  ::mkdir((root + "/Replays").c_str(), 0755);
-  ::mkdir((root + "/Replays/old").c_str(), 0755);
-  for (const char* f : {"Replays/Atlanta1.txt", "Replays/Atlanta0.txt", "Replays/notes.md", "Replays/old/x.TXT",
-                        "Replays/.hidden.txt"})
-    std::ofstream(root + "/" + f) << "Start time:0 map:Atlanta\r\n";
-  return root;
-}
+// A replay folder with a sub-folder and files the picker lists or leaves out, in a
+// temporary folder that goes with the object.
+class TPickerTree {
+ public:
+  TPickerTree() {
+    const std::string root = Root();
+    ::mkdir((root + "/Replays").c_str(), 0755);
+    ::mkdir((root + "/Replays/old").c_str(), 0755);
+    for (const char* f : {"Replays/Atlanta1.txt", "Replays/Atlanta0.txt", "Replays/notes.md", "Replays/old/x.TXT",
+                          "Replays/.hidden.txt"})
+      std::ofstream(root + "/" + f) << "Start time:0 map:Atlanta\r\n";
+  }
+  std::string Root() const { return folder_.String(); }
+
+ private:
+  TTempFolder folder_{"tarmivo-picker"};
+};
 }  // namespace
 
 TEST(FilePicker, ListsFoldersThenTxtFilesAndOpensOne) {
-  const std::string root = MakeTree();
+  const TPickerTree tree;
+  const std::string root = tree.Root();
   TFilePicker p(root + "/Replays");
   EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "old/", "Atlanta0.txt", "Atlanta1.txt"}));
   EXPECT_EQ(p.Cursor(), 2) << "the cursor starts on the first file";
@@ -33,7 +42,8 @@ TEST(FilePicker, ListsFoldersThenTxtFilesAndOpensOne) {
 }
 
 TEST(FilePicker, WalksIntoFoldersAndBackUp) {
-  const std::string root = MakeTree();
+  const TPickerTree tree;
+  const std::string root = tree.Root();
   TFilePicker p(root + "/Replays");
   p.Up();
   EXPECT_EQ(p.Enter(), TFilePicker::TResult::Open);  // into old/
@@ -49,14 +59,16 @@ TEST(FilePicker, WalksIntoFoldersAndBackUp) {
 }
 
 TEST(FilePicker, MissingReplaysFolderStartsBesideIt) {
-  const std::string root = MakeTree();
+  const TPickerTree tree;
+  const std::string root = tree.Root();
   TFilePicker p(root + "/NoSuchFolder/Replays");
   EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "Replays/"}));
   EXPECT_EQ(p.Cursor(), 1) << "without files, on the first folder rather than on ../";
 }
 
 TEST(FilePicker, ExtraEntryStandsBeforeTheFoldersInEveryFolderAndAnswersExtra) {
-  const std::string root = MakeTree();
+  const TPickerTree tree;
+  const std::string root = tree.Root();
   TFilePicker p(root + "/Replays", "UPLOAD A LOG");
   EXPECT_EQ(p.Entries(), (std::vector<std::string>{"../", "UPLOAD A LOG", "old/", "Atlanta0.txt", "Atlanta1.txt"}));
   EXPECT_EQ(p.Cursor(), 3) << "still on the first file";
@@ -85,7 +97,8 @@ TEST(FilePicker, NaturalOrder) {
 }
 
 TEST(FilePicker, SortsFilesNaturallyAndDatesThem) {
-  const std::string root = MakeTree();
+  const TPickerTree tree;
+  const std::string root = tree.Root();
   const std::string dir = root + "/Replays/old";
   ::setenv("TZ", "UTC", 1);
   ::tzset();
@@ -111,7 +124,8 @@ TEST(FilePicker, SortsFilesNaturallyAndDatesThem) {
 
 TEST(FilePicker, DrawsNamesTheFontCannotShow) {
   EXPECT_EQ(SmallFontSafe("a_b#c=d.txt"), "a?b?c?d.txt");
-  const std::string root = MakeTree();
+  const TPickerTree tree;
+  const std::string root = tree.Root();
   std::ofstream(root + "/Replays/we[ird]_#1.txt") << "x";
   TFilePicker p(root + "/Replays");
   TBitmap canvas(650, 560);
@@ -121,7 +135,8 @@ TEST(FilePicker, DrawsNamesTheFontCannotShow) {
 }
 
 TEST(FilePicker, AClickChoosesAnEntryAndASecondOneOpensIt) {
-  const std::string root = MakeTree();
+  const TPickerTree tree;
+  const std::string root = tree.Root();
   TFilePicker p(root + "/Replays");
   // Entries are drawn 20 pixels apart from y 150 of the picture, x 40 to 590.
   auto at = [](int entry) { return 150 + 20 * entry + 5; };

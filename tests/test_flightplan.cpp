@@ -15,9 +15,7 @@
 #include "platform/Random.h"
 #include "sim/FlightPlan.h"
 #include "sim/Radar.h"
-#include "world_test_support.h"
-
-using namespace worldtest;
+#include "support/TestMap.h"
 
 namespace {
 

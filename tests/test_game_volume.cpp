@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/AudioMixer.h"
 #include "platform/AudioPlayer.h"
 #include "ui/Colours.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -66,11 +66,10 @@ TEST(GameVolume, AskedForBySettingsKeyOnly) {
     fs::remove(ini);
     InitColourScheme();  // writes the default file: no Volume key in it
     if (c.line) {
-      std::ifstream in(ini, std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string text = ReadFile(ini);
       const auto at = text.find("[Main]\r\n") + 8;
       text.insert(at, std::string(c.line) + "\r\n");
-      std::ofstream(ini, std::ios::binary) << text;
+      WriteFile(ini, text);
     }
     InitColourScheme();
     EXPECT_EQ(GameVolumeAsked(), c.asked) << (c.line ? c.line : "(the file as written on first start)");

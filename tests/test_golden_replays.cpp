@@ -18,6 +18,7 @@
 #include "platform/StringList.h"
 #include "sim/Radar.h"
 #include "replay/ShiftLog.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -159,10 +160,7 @@ TEST_P(GoldenReplay, PaintingChangesNothing) {
 
 TEST_P(GoldenReplay, ALogReadAndWrittenBackIsTheSameText) {
   const std::string path = kFolder + "/" + GetParam() + ".txt";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_EQ(StringList::JoinCrLf(StringList::LoadFromFile(path)), bytes.str());
+  EXPECT_EQ(StringList::JoinCrLf(StringList::LoadFromFile(path)), ReadFile(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMapsAndLevels, GoldenReplay, ::testing::ValuesIn(GoldenNames()),

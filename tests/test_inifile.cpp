@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "support/Files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -18,13 +18,6 @@ TIniFile Parse(const std::string& text) {
   TIniFile ini;
   ini.LoadFromText(text);
   return ini;
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 class IniFileOnDisk : public ::testing::Test {
@@ -166,7 +159,7 @@ TEST_F(IniFileOnDisk, SaveReplacesTheFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(ini.ReadInteger("old", "K", 0), 1);
   ini.WriteString("New", "k", "2");
   ini.UpdateFile();
-  EXPECT_EQ(ReadAll(file), "[Old]\r\nk=1\r\n\r\n[New]\r\nk=2\r\n");
+  EXPECT_EQ(ReadFile(file), "[Old]\r\nk=1\r\n\r\n[New]\r\nk=2\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 

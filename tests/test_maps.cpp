@@ -22,7 +22,7 @@
 #include "platform/Platform.h"
 #include "sim/FlightPlan.h"
 #include "sim/Radar.h"
-#include "world_test_support.h"
+#include "support/Pictures.h"
 
 namespace {
 
@@ -377,7 +377,6 @@ TEST(Maps, RegistryBuildsEveryMapAndEveryRouteLengthComputes) {
 // Each map's route lines, in table order, against the dots in its still picture
 // (Atlanta's, with its cases by name, are in test_atlanta.cpp).
 TEST(Maps, RouteDotsFollowEachMapsRouteTable) {
-  using namespace worldtest;
   const struct {
     const char* map;
     std::vector<TRouteLine> lines;

@@ -9,10 +9,7 @@
 #include "sim/Radar.h"
 #include "ui/Colours.h"
 #include "ui/BlockFont.h"
-#include "world_test_support.h"
-
-using worldtest::MakeTestMap;
-using worldtest::TTestMap;
+#include "support/TestMap.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <random>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,26 +31,11 @@
 #include "platform/SafeFile.h"
 #include "replay/ShiftLog.h"
 #include "ui/Colours.h"
+#include "support/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string ErrorOf(const std::function<void()>& f) {
   try {
@@ -106,10 +90,10 @@ class Reliability : public ::testing::Test {
 // ---- reading what a player points the game at ----
 
 TEST_F(Reliability, ReadingRefusesWhatIsNoTextFileWithoutReadingIt) {
-  WriteAll(dir_ / "ten.txt", "0123456789");
+  WriteFile(dir_ / "ten.txt", "0123456789");
   EXPECT_EQ(Platform::ReadFileAtMost((dir_ / "ten.txt").string(), 10), "0123456789");
   EXPECT_EQ(Platform::ReadFileAtMost((dir_ / "ten.txt").string(), 100), "0123456789");
-  WriteAll(dir_ / "empty.txt", "");
+  WriteFile(dir_ / "empty.txt", "");
   EXPECT_EQ(Platform::ReadFileAtMost((dir_ / "empty.txt").string(), 10), "");
 
   // A huge (sparse) file is refused from its size alone: no time, no memory.
@@ -145,13 +129,13 @@ TEST_F(Reliability, ReplayFileOfLineEndsAloneIsRefusedBeforeItIsSplit) {
   TLogForm form;
   form.Memo = {"Start time:0 map:Atlanta"};
   // A million and one empty lines would be a million strings in memory.
-  WriteAll(dir_ / "lines.txt", std::string(TLogForm::MaxLogLines + 1, '\n'));
+  WriteFile(dir_ / "lines.txt", std::string(TLogForm::MaxLogLines + 1, '\n'));
   const std::string error = ErrorOf([&] { form.LoadFile((dir_ / "lines.txt").string()); });
   EXPECT_NE(error.find("more than 1000000 lines"), std::string::npos) << error;
   EXPECT_EQ(form.Memo, (TStringList{"Start time:0 map:Atlanta"})) << "a refused file leaves the log alone";
 
   // Every kind of line end counts, and a good file is taken whole.
-  WriteAll(dir_ / "ok.txt", "Start time:0 map:Test\r00001 up\n00002 down\r\n");
+  WriteFile(dir_ / "ok.txt", "Start time:0 map:Test\r00001 up\n00002 down\r\n");
   form.LoadFile((dir_ / "ok.txt").string());
   EXPECT_EQ(form.Memo, (TStringList{"Start time:0 map:Test", "00001 up", "00002 down"}));
   EXPECT_EQ(form.LogSource, (dir_ / "ok.txt").string());
@@ -161,17 +145,17 @@ TEST_F(Reliability, ReplayFileOfLineEndsAloneIsRefusedBeforeItIsSplit) {
 
 TEST_F(Reliability, NewFilesAreWholeNeverReplaceAndLeaveNothingBehind) {
   auto name = [](int n) { return "Replay" + std::to_string(n) + ".txt"; };
-  WriteAll(dir_ / "Replay0.txt", "someone else's");
+  WriteFile(dir_ / "Replay0.txt", "someone else's");
   const mode_t mask = umask(022);
   const std::string path = Platform::WriteNewFile(dir_.string(), name, "log\r\n");
   umask(mask);
   EXPECT_EQ(path, (dir_ / "Replay1.txt").string());
-  EXPECT_EQ(ReadAll(dir_ / "Replay0.txt"), "someone else's");
-  EXPECT_EQ(ReadAll(dir_ / "Replay1.txt"), "log\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "Replay0.txt"), "someone else's");
+  EXPECT_EQ(ReadFile(dir_ / "Replay1.txt"), "log\r\n");
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u) << "an ordinary file, not a private temporary one";
-  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"Replay0.txt", "Replay1.txt"}));
+  EXPECT_EQ(FolderEntries(dir_), (std::vector<std::string>{"Replay0.txt", "Replay1.txt"}));
 
   // A write that fails half-way, as on a full disk, leaves no file and names the folder.
   {
@@ -181,7 +165,7 @@ TEST_F(Reliability, NewFilesAreWholeNeverReplaceAndLeaveNothingBehind) {
     EXPECT_NE(error.find("\"" + dir_.string() + "\""), std::string::npos) << error;
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;
   }
-  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"Replay0.txt", "Replay1.txt"}));
+  EXPECT_EQ(FolderEntries(dir_), (std::vector<std::string>{"Replay0.txt", "Replay1.txt"}));
 
   // A folder that is a file.
   const std::string error = ErrorOf([&] { Platform::WriteNewFile((dir_ / "Replay0.txt").string(), name, "x"); });
@@ -202,10 +186,10 @@ TEST_F(Reliability, SavesAtTheSameMomentGetNamesOfTheirOwn) {
   for (int t = 0; t < 4; ++t)
     for (const std::string& p : paths[t]) {
       all.insert(p);
-      EXPECT_EQ(ReadAll(p), "saver " + std::to_string(t) + "\r\n") << p;
+      EXPECT_EQ(ReadFile(p), "saver " + std::to_string(t) + "\r\n") << p;
     }
   EXPECT_EQ(all.size(), 100u);
-  EXPECT_EQ(Entries(dir_).size(), 100u);
+  EXPECT_EQ(FolderEntries(dir_).size(), 100u);
 }
 
 // The same saving as the game's, killed at random moments: whatever the moment, the
@@ -229,10 +213,10 @@ TEST_F(Reliability, KilledAtAnyMomentOfSavingLeavesOnlyWholeFiles) {
     int status = 0;
     waitpid(saver, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself";
-    for (const std::string& name : Entries(folder)) {
+    for (const std::string& name : FolderEntries(folder)) {
       SCOPED_TRACE("round " + std::to_string(round) + ": " + name);
       ASSERT_TRUE(std::regex_match(name, std::regex("Replay[0-9]+\\.txt"))) << "a stray file";
-      ASSERT_EQ(ReadAll(folder / name).size(), content.size()) << "a partly written file";
+      ASSERT_EQ(ReadFile(folder / name).size(), content.size()) << "a partly written file";
       ++files;
     }
   }
@@ -242,10 +226,10 @@ TEST_F(Reliability, KilledAtAnyMomentOfSavingLeavesOnlyWholeFiles) {
 
 TEST_F(Reliability, ReplacingKeepsTheOldFileUntilTheNewOneIsWhole) {
   const fs::path ini = dir_ / "Tarmivo.ini";
-  WriteAll(ini, "old");
+  WriteFile(ini, "old");
   chmod(ini.c_str(), 0600);
   Platform::ReplaceFile(ini.string(), "new");
-  EXPECT_EQ(ReadAll(ini), "new");
+  EXPECT_EQ(ReadFile(ini), "new");
   struct stat info {};
   ASSERT_EQ(stat(ini.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "a replaced file keeps its permissions";
@@ -255,18 +239,18 @@ TEST_F(Reliability, ReplacingKeepsTheOldFileUntilTheNewOneIsWhole) {
     const std::string error = ErrorOf([&] { Platform::ReplaceFile(ini.string(), std::string(4096, 'x')); });
     EXPECT_NE(error.find(ini.string()), std::string::npos) << error;
   }
-  EXPECT_EQ(ReadAll(ini), "new") << "a failed write leaves the old file as it was";
-  EXPECT_EQ(Entries(dir_), (std::vector<std::string>{"Tarmivo.ini"})) << "no temporary file is left behind";
+  EXPECT_EQ(ReadFile(ini), "new") << "a failed write leaves the old file as it was";
+  EXPECT_EQ(FolderEntries(dir_), (std::vector<std::string>{"Tarmivo.ini"})) << "no temporary file is left behind";
 
   // A settings file that is a link to the player's own copy stays a link.
   fs::create_directory(dir_ / "real");
-  WriteAll(dir_ / "real" / "mine.ini", "mine");
+  WriteFile(dir_ / "real" / "mine.ini", "mine");
   fs::create_symlink(dir_ / "real" / "mine.ini", dir_ / "link.ini");
   TIniFile file;
   file.WriteString("Main", "ColorScheme", "C64");
   file.SaveToFile((dir_ / "link.ini").string());
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.ini"));
-  EXPECT_EQ(ReadAll(dir_ / "real" / "mine.ini"), "[Main]\r\nColorScheme=C64\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "real" / "mine.ini"), "[Main]\r\nColorScheme=C64\r\n");
 }
 
 // ---- the settings file explains itself once ----
@@ -275,7 +259,7 @@ TEST_F(Reliability, SettingsProblemsNameTheirLineInOneLineAndOpenNoBox) {
   const fs::path ini = dir_ / "Tarmivo.ini";
   SetSettingsPath(ini.string());
   WriteDefaultSettings();
-  const std::string good = ReadAll(ini);
+  const std::string good = ReadFile(ini);
   auto with = [&](const std::string& from, const std::string& to) {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
@@ -299,7 +283,7 @@ TEST_F(Reliability, SettingsProblemsNameTheirLineInOneLineAndOpenNoBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texts.empty() ? "good" : c.texts[0]);
-    WriteAll(ini, c.text);
+    WriteFile(ini, c.text);
     LoadColourScheme();
     const std::string message = TakeSettingsMessage();
     if (c.texts.empty()) {
@@ -313,13 +297,13 @@ TEST_F(Reliability, SettingsProblemsNameTheirLineInOneLineAndOpenNoBox) {
     EXPECT_EQ(ColourSchemeName, c.scheme);
   }
   // An out-of-range colour keeps its low 24 bits.
-  WriteAll(ini, with("Clock=$AF6DF", "Clock=$FF00FF00"));
+  WriteFile(ini, with("Clock=$AF6DF", "Clock=$FF00FF00"));
   LoadColourScheme();
   EXPECT_EQ(Clock, 0x00FF00u);
 
   // Start-up reads the file before the window exists; the window opens no message
   // box about it, and the line waits for the program to print it.
-  WriteAll(ini, with("Clock=$AF6DF", "Clock=blue"));
+  WriteFile(ini, with("Clock=$AF6DF", "Clock=blue"));
   InitColourScheme();
   const unsigned long long seed = 1;
   { TForm1 window(&seed); }
@@ -342,7 +326,7 @@ TEST(IniFileLines, ValuesKnowTheLineTheyWereReadFrom) {
 
 TEST_F(Reliability, UnknownMapIsExplainedOnceAndTheReplayWaitsForEscape) {
   Platform::SetProgramFolder(dir_.string());
-  WriteAll(dir_ / "mars.txt", "Start time:0 map:Mars\r\n00005 up\r\n");
+  WriteFile(dir_ / "mars.txt", "Start time:0 map:Mars\r\n00005 up\r\n");
   TGame game(nullptr, nullptr);
   game.Confirm();
   game.KeyPress('R');
@@ -360,13 +344,6 @@ TEST_F(Reliability, UnknownMapIsExplainedOnceAndTheReplayWaitsForEscape) {
 
 
 // ---- the journal of a running shift ----
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST_F(Reliability, JournalIsWrittenOutWhenTheWindowLosesFocusAndGoesWithAnOrderlyEnd) {
   Platform::SetProgramFolder(dir_.string());
@@ -386,9 +363,9 @@ TEST_F(Reliability, JournalIsWrittenOutWhenTheWindowLosesFocusAndGoesWithAnOrder
       if (autopilot) session.SetAutopilot(std::make_unique<TAutopilot>(TAutopilot::amShift));
       for (int i = 0; i < 30; ++i) session.TimerEvent();
       session.Char('b', false);
-      EXPECT_EQ(ReadText(journal), "") << "written out only every 100 ticks";
+      EXPECT_EQ(ReadFile(journal), "") << "written out only every 100 ticks";
       session.FocusLost();
-      EXPECT_EQ(ReadText(journal), StringList::JoinCrLf(LogForm().Memo));
+      EXPECT_EQ(ReadFile(journal), StringList::JoinCrLf(LogForm().Memo));
       EXPECT_EQ(session.Game().State(), autopilot ? gsShift : gsPause);
     }
     EXPECT_FALSE(fs::exists(journal)) << "a program that ends in order keeps no journal";
@@ -424,7 +401,7 @@ TEST_F(Reliability, SavingShowsTheFileNameOnTheEvaluation) {
     SCOPED_TRACE(c.notice);
     if (c.blocked) {
       fs::remove_all(dir_ / "Replays");
-      WriteAll(dir_ / "Replays", "a file");
+      WriteFile(dir_ / "Replays", "a file");
       game.Notice.clear();
     }
     messages_.clear();

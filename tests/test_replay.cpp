@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,8 @@
 #include "sim/Radar.h"
 #include "replay/DemoLog.h"
 #include "replay/ShiftLog.h"
+#include "support/Files.h"
+#include "support/TestMap.h"
 
 namespace fs = std::filesystem;
 
@@ -25,37 +26,20 @@ namespace {
 
 // Four exit fixes and a few overflights between them: enough traffic for the log
 // without the data of a real map.
-class TTestMap : public TRadar {
- public:
-  void BuildMap() override {
-    MapName = "Test";
-    AddCity({0, 10}, "DAL");
-    AddCity({20, 10}, "LON");
-    AddCity({10, 0}, "WSH");
-    AddCity({10, 20}, "MIA");
-    AddFlightPlan("DL", 2, 0, tdNone);
-    AddFlightPlan("LD", 6, 0, tdNone);
-    AddFlightPlan("WM", 4, 0, tdNone);
-    AddFlightPlan("MW", 0, 0, tdNone);
-    AddFlightPlan("DW", 2, 0, tdNone);
-    AddFlightPlan("LM", 6, 0, tdNone);
-  }
-  void DrawRoutes() override {}
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-  std::vector<std::string> names;
-  if (!fs::exists(folder)) return names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+std::unique_ptr<TRadar> NewRadar() {
+  return MakeTestMap([](TTestMap& m) {
+    m.MapName = "Test";
+    m.AddCity({0, 10}, "DAL");
+    m.AddCity({20, 10}, "LON");
+    m.AddCity({10, 0}, "WSH");
+    m.AddCity({10, 20}, "MIA");
+    m.AddFlightPlan("DL", 2, 0, tdNone);
+    m.AddFlightPlan("LD", 6, 0, tdNone);
+    m.AddFlightPlan("WM", 4, 0, tdNone);
+    m.AddFlightPlan("MW", 0, 0, tdNone);
+    m.AddFlightPlan("DW", 2, 0, tdNone);
+    m.AddFlightPlan("LM", 6, 0, tdNone);
+  });
 }
 
 class ReplayTest : public ::testing::Test {
@@ -74,8 +58,6 @@ class ReplayTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-
-  static std::unique_ptr<TRadar> NewRadar() { return TRadar::CreateMap<TTestMap>(); }
 
   // What the game does to start a replay: rewind, read the start line, build the
   // radar and carry out tick 0.
@@ -562,14 +544,12 @@ TEST_F(ReplayTest, DemoLogIsTheBuiltInCopyOfTheAssetFile) {
   fs::create_directories(dir_ / "assets");
   std::ofstream(dir_ / "assets" / "demo.txt", std::ios::binary)
       << "Start time:171000 map:New York\r\n00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CL\r\n08900 end\r\n";
-  std::ifstream source(std::string(TARMIVO_TEST_DIR) + "/../assets/demo.txt", std::ios::binary);
-  std::stringstream bytes;
-  bytes << source.rdbuf();
-  ASSERT_GT(bytes.str().size(), 1000u);
-  EXPECT_EQ(std::string(BuiltInDemoLog()), bytes.str());
+  const std::string source = ReadFile(std::string(TARMIVO_TEST_DIR) + "/../assets/demo.txt");
+  ASSERT_GT(source.size(), 1000u);
+  EXPECT_EQ(std::string(BuiltInDemoLog()), source);
 
   TLogForm form;
-  EXPECT_EQ(form.Memo2, StringList::SplitLines(bytes.str()));
+  EXPECT_EQ(form.Memo2, StringList::SplitLines(source));
   EXPECT_EQ(form.Memo2.front(), "Start time:171000 map:New York");
   EXPECT_EQ(form.Memo2.back().substr(5), " end");
   EXPECT_FALSE(form.DemoSource.empty()) << "messages about the demo name it";

@@ -10,17 +10,12 @@
 #include "sim/Radar.h"
 #include "ui/Colours.h"
 #include "ui/BlockFont.h"
-#include "world_test_support.h"
-
-using namespace worldtest;
+#include "support/Pictures.h"
+#include "support/TestMap.h"
 
 namespace {
 
-class SceneryTest : public ::testing::Test {
- protected:
-  void SetUp() override { UseDistinctColours(); }
-  void TearDown() override { SetC64Colours(); }
-};
+using SceneryTest = DistinctColoursTest;
 
 // Pixels of one colour in a picture, compared with those of the same colour in another.
 bool SamePixelsOfColour(const TBitmap& a, const TBitmap& b, TColor colour) {

@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "ui/Colours.h"
 #include "ui/BlockFont.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -131,8 +132,8 @@ TEST(Screens, EvaluationAfterACrash) {
 
 TEST(Screens, EvaluationKeysSaveCareerStaysOnTheScreen) {
   // The career file goes beside the settings file: keep it out of the working folder.
-  char tmpl[] = "/tmp/tarmivo-screens-XXXXXX";
-  SetSettingsPath(std::string(::mkdtemp(tmpl)) + "/Tarmivo.ini");
+  const TTempFolder folder("tarmivo-screens");
+  SetSettingsPath(folder.String() + "/Tarmivo.ini");
   TGame g(nullptr, nullptr);
   ToEvaluation(g);
   PaintState(g);

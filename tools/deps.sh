@@ -11,13 +11,12 @@ PACKAGES=(
 )
 # Only the test suite needs these (./test.sh): GoogleTest, Google Benchmark, Python
 # for the end-to-end tests, the window tests under Xvfb (with the X fonts that SDL
-# draws a message box in), the script that rebuilds the recordings, clang with its
+# draws a message box in) and ImageMagick to look at its picture, clang with its
 # fuzzer runtime for the fuzz targets, and LLVM's own C++ library for a build that
 # checks the game plays alike whichever standard library it was built against.
 if [ "${1:-}" = "--test" ]; then
-  PACKAGES+=(libgtest-dev libbenchmark-dev python3 xvfb xfonts-base xdotool xauth imagemagick clang
-             libclang-rt-14-dev
-             libc++-14-dev libc++abi-14-dev)
+  PACKAGES+=(libgtest-dev libbenchmark-dev python3 xvfb xfonts-base xdotool xauth imagemagick
+             clang libclang-rt-dev libc++-dev libc++abi-dev)
 fi
 # Making the Debian package (tools/make-deb.sh) needs dpkg-shlibdeps; the test that
 # installs it also runs lintian and validates the desktop file and the metainfo.

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # A player's whole Atlanta Trainee shift in the real window.
+[ -n "${TARMIVO_XVFB+set}" ] || exec bash "$(dirname "$0")/../tests/support/xvfb.sh" bash "$0" "$@"
 BIN=$(realpath "${1:-build/tarmivo}")
 OUT=${2:-/tmp/tarmivo-play}; mkdir -p "$OUT"; cd "$OUT"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>disp >/dev/null 2>&1 &
-XV=$!
-sleep 1; D=:$(head -1 disp); export DISPLAY=$D
 SDL_AUDIODRIVER=dummy $BIN --seed 3 > game.log 2>&1 &
 G=$!
 sleep 1.5
@@ -29,4 +27,3 @@ shot eval.png
 xdotool key --window $W Down Down Down Down Return; sleep 0.5
 xdotool type --window $W x; sleep 1
 wait $G; echo "game exit $?" >> game.log
-kill $XV

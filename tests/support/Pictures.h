@@ -1,10 +1,11 @@
 #pragma once
-// Helpers for tests of the scope's fixed objects and maps: a map built by the test
-// itself, distinct colours so that pixels can be told apart, and pixel look-ups.
-#include <functional>
-#include <memory>
+// Telling in a picture which colour role painted which pixel: every role a colour of
+// its own, pixel look-ups on the scope, and the grid points route lines dot.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <set>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,39 +13,21 @@
 #include "sim/Radar.h"
 #include "ui/Colours.h"
 
-namespace worldtest {
-
-// A map whose content the test supplies.
-class TTestMap : public TRadar {
- public:
-  static std::function<void(TTestMap&)>& Builder() {
-    static std::function<void(TTestMap&)> builder;
-    return builder;
-  }
-  void BuildMap() override {
-    MapName = "Testville";
-    if (Builder()) Builder()(*this);
-  }
-  void DrawRoutes() override {
-    for (auto& r : Routes) DrawRouteLine(r.first, r.second);
-  }
-  std::vector<std::pair<TLocation, TLocation>> Routes;
-};
-
-inline std::unique_ptr<TRadar> MakeTestMap(std::function<void(TTestMap&)> build) {
-  TTestMap::Builder() = std::move(build);
-  std::unique_ptr<TRadar> r = TRadar::CreateMap<TTestMap>();
-  TTestMap::Builder() = nullptr;
-  return r;
-}
-
 // Every colour role gets its own value, none of them black, so a pixel names the role
-// that drew it.
+// that drew it (the built-in schemes share some values).
 inline void UseDistinctColours() {
   const TColourRole* roles = ColourRoles();
   for (std::size_t i = 0; i < ColourRoleCount; ++i)
     *roles[i].Value = RGBColor(std::uint8_t(11 + i), std::uint8_t(101 + 3 * i), std::uint8_t(201 - 2 * i));
 }
+
+// A test whose pictures are painted in the distinct colours; the C64 colours are back
+// after it, for the tests that follow in the same program.
+class DistinctColoursTest : public ::testing::Test {
+ protected:
+  void SetUp() override { UseDistinctColours(); }
+  void TearDown() override { SetC64Colours(); }
+};
 
 // The picture pixel of a scope location's block (top-left pixel).
 inline TColor BlockAt(const TRadar& radar, const TBitmap& picture, int x, int y) {
@@ -107,5 +90,3 @@ inline std::set<TCell> RouteDotsOf(const TRadar& radar) {
       if (GridPointColour(radar, c, r) == RouteDot) out.insert({c, r});
   return out;
 }
-
-}  // namespace worldtest

@@ -1,6 +1,8 @@
 #pragma once
-// A small map for the aircraft, alert and command tests, independent of the real
-// maps:
+// Maps built by the tests themselves, independent of the real maps, and aircraft put
+// straight onto them.
+//
+// MakeTestMap() is the small map the aircraft, alert and command tests share:
 //
 //   exit fixes  NOR (10, 0) top, EAS (20, 10) right, WES (0, 10) left,
 //               SOU (10, 20) bottom, COR (0, 0) top-left corner
@@ -9,8 +11,13 @@
 //   mountain    (12, 4)
 //   plans       NA, SA (arrivals to ATL), NB (arrival to BOS), AN, AE (departures),
 //               WE, EW (overflights), AB (local)
+//
+// MakeTestMap(build) is a map named "Testville" holding only what build puts on it
+// (nullptr: nothing), with route lines drawn from Routes.
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/Airplane.h"
@@ -18,33 +25,52 @@
 #include "sim/FlightPlan.h"
 #include "sim/Radar.h"
 #include "sim/SoundCues.h"
-#include "ui/Colours.h"
 
 class TTestMap : public TRadar {
  public:
-  void DrawRoutes() override {}
-  void BuildMap() override {
-    MapName = "Test";
-    AddCity({10, 0}, "NOR");
-    AddCity({20, 10}, "EAS");
-    AddCity({0, 10}, "WES");
-    AddCity({10, 20}, "SOU");
-    AddCity({0, 0}, "COR");
-    TAirport::Create<TAirport>(this, "ATL", {9, 10}, {8, 10}, {15, 10});
-    TAirport::Create<TAirport>(this, "BOS", {5, 16}, {4, 16}, {2, 18});
-    AddMountain({12, 4});
-    AddFlightPlan("NA", 4, 0, tdNone);
-    AddFlightPlan("SA", 0, 0, tdNone);
-    AddFlightPlan("NB", 4, 0, tdNone);
-    AddFlightPlan("AN", 2, 0, tdNone);
-    AddFlightPlan("AE", 2, 0, tdNone);
-    AddFlightPlan("WE", 2, 0, tdNone);
-    AddFlightPlan("EW", 6, 0, tdNone);
-    AddFlightPlan("AB", 6, 0, tdNone);
+  // CreateMap builds the map inside itself, so what to build is handed over here.
+  static std::function<void(TTestMap&)>& Builder() {
+    static std::function<void(TTestMap&)> builder;
+    return builder;
   }
+  void BuildMap() override {
+    MapName = "Testville";
+    if (Builder()) Builder()(*this);
+  }
+  void DrawRoutes() override {
+    for (auto& r : Routes) DrawRouteLine(r.first, r.second);
+  }
+  std::vector<std::pair<TLocation, TLocation>> Routes;
 };
 
-inline std::unique_ptr<TRadar> MakeTestMap() { return TRadar::CreateMap<TTestMap>(); }
+inline std::unique_ptr<TRadar> MakeTestMap(std::function<void(TTestMap&)> build) {
+  TTestMap::Builder() = std::move(build);
+  std::unique_ptr<TRadar> r = TRadar::CreateMap<TTestMap>();
+  TTestMap::Builder() = nullptr;
+  return r;
+}
+
+inline std::unique_ptr<TRadar> MakeTestMap() {
+  return MakeTestMap([](TTestMap& m) {
+    m.MapName = "Test";
+    m.AddCity({10, 0}, "NOR");
+    m.AddCity({20, 10}, "EAS");
+    m.AddCity({0, 10}, "WES");
+    m.AddCity({10, 20}, "SOU");
+    m.AddCity({0, 0}, "COR");
+    TAirport::Create<TAirport>(&m, "ATL", {9, 10}, {8, 10}, {15, 10});
+    TAirport::Create<TAirport>(&m, "BOS", {5, 16}, {4, 16}, {2, 18});
+    m.AddMountain({12, 4});
+    m.AddFlightPlan("NA", 4, 0, tdNone);
+    m.AddFlightPlan("SA", 0, 0, tdNone);
+    m.AddFlightPlan("NB", 4, 0, tdNone);
+    m.AddFlightPlan("AN", 2, 0, tdNone);
+    m.AddFlightPlan("AE", 2, 0, tdNone);
+    m.AddFlightPlan("WE", 2, 0, tdNone);
+    m.AddFlightPlan("EW", 6, 0, tdNone);
+    m.AddFlightPlan("AB", 6, 0, tdNone);
+  });
+}
 
 // Scope location of grid cell (c, r).
 inline TLocation Cell(int c, int r) { return TLocation{30 * c, 20 * r}; }
@@ -113,21 +139,3 @@ struct TCueLog {
   }
   void Clear() { Entries.clear(); }
 };
-
-// Gives every colour an aircraft draws with its own value, so a picture shows which
-// role painted which pixel (the built-in schemes share some values).
-inline void UseDistinctColours() {
-  AirplaneWhite = 0x010101;
-  AirplaneGray = 0x020202;
-  ::Selected = 0x030303;
-  HeightBarWhite = 0x040404;
-  HeightBarGray = 0x050505;
-  AlertConflict = 0x060606;
-  AlertCrash = 0x070707;
-  AirplaneSpawning = 0x080808;
-  AirplaneID = 0x090909;
-  IssueSelect = 0x0A0A0A;
-  Issue = 0x0B0B0B;
-  RadarBackground = 0x0C0C0C;
-  StatusBackground = 0x0D0D0D;
-}
