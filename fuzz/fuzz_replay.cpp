@@ -52,14 +52,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // of an input together.
   std::filesystem::create_directories(g_folder + "/assets");
   Platform::SetProgramFolder(g_folder);
-  Platform::SetMessageHandler([](const std::string&) { ++g_messages; });
-  InstallSilentAudio();
   // One session for the whole run, as a player loads one file after another; every
   // file gets a radar of its own.
   TSessionOptions options;
   options.Seed = 1;
   options.Journal = false;
-  g_session = new TSession(options);
+  TPlatformServices services;
+  services.ShowMessage = [](const std::string&) { ++g_messages; };
+  services.Audio = std::make_unique<TSilentAudioBackend>();
+  g_session = new TSession(options, std::move(services));
   g_session->Activate();
   return 0;
 }

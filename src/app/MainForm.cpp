@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include <utility>
+
 #include <exception>
 
 #include "platform/Platform.h"
@@ -63,71 +65,71 @@ void TForm1::OnTimer() {
   }
 }
 
+template <class F>
+void TForm1::Input(F&& f) {
+  Guarded(std::forward<F>(f));
+  invalidated_ = true;
+}
+
 bool TForm1::HookMessage(const TMsg& msg) {
   if (!game_) return false;
-  bool handled = false;
   switch (msg.message) {
     case WM_USER_START_DEMO:
-      Guarded([&] { game_->StartDemo(); });
-      handled = true;
-      break;
+      Input([&] { game_->StartDemo(); });
+      return true;
     case WM_USER_QUIT:
       Platform::Terminate();
-      break;
-    case WM_KEYDOWN:
-      handled = true;
-      // Any key closes the help screen and does nothing else.
-      if (game_->HelpShown()) {
-        game_->CloseHelp();
-        break;
-      }
-      switch (msg.wParam) {
-        case VK_RETURN:
-        case VK_SPACE: Guarded([&] { game_->Confirm(); }); break;
-        case VK_ESCAPE: Guarded([&] { game_->Cancel(); }); break;
-        case VK_LEFT: Guarded([&] { game_->ArrowLeft(); }); break;
-        case VK_UP: Guarded([&] { game_->ArrowUp(); }); break;
-        case VK_RIGHT: Guarded([&] { game_->ArrowRight(); }); break;
-        case VK_DOWN: Guarded([&] { game_->ArrowDown(); }); break;
-        case VK_F1: Guarded([&] { game_->ShowHelp(); }); break;
-        case VK_PRIOR: Guarded([&] { game_->SeekReplay(TGame::skMinuteBack); }); break;
-        case VK_NEXT: Guarded([&] { game_->SeekReplay(TGame::skMinuteAhead); }); break;
-        case VK_HOME: Guarded([&] { game_->SeekReplay(TGame::skStart); }); break;
-        case VK_END: Guarded([&] { game_->SeekReplay(TGame::skLastMinute); }); break;
-        case VK_F8: break;
-        case VK_F9: Guarded([&] { game_->ToggleSound(); }); break;
-        case VK_F11: Guarded([&] { game_->VolumeDown(); }); break;
-        case VK_F12: Guarded([&] { game_->VolumeUp(); }); break;
-        default: handled = false; break;
-      }
-      break;
+      return false;
     default:
-      break;
+      return false;
   }
-  if (handled) invalidated_ = true;
-  return handled;
+}
+
+bool TForm1::KeyDown(TKey key) {
+  if (!game_) return false;
+  // Any key closes the help screen and does nothing else.
+  if (game_->HelpShown()) {
+    Input([&] { game_->CloseHelp(); });
+    return true;
+  }
+  switch (key) {
+    case TKey::Enter:
+    case TKey::Space: Input([&] { game_->Confirm(); }); return true;
+    case TKey::Escape: Input([&] { game_->Cancel(); }); return true;
+    case TKey::Left: Input([&] { game_->ArrowLeft(); }); return true;
+    case TKey::Up: Input([&] { game_->ArrowUp(); }); return true;
+    case TKey::Right: Input([&] { game_->ArrowRight(); }); return true;
+    case TKey::Down: Input([&] { game_->ArrowDown(); }); return true;
+    case TKey::F1: Input([&] { game_->ShowHelp(); }); return true;
+    case TKey::PageUp: Input([&] { game_->SeekReplay(TGame::skMinuteBack); }); return true;
+    case TKey::PageDown: Input([&] { game_->SeekReplay(TGame::skMinuteAhead); }); return true;
+    case TKey::Home: Input([&] { game_->SeekReplay(TGame::skStart); }); return true;
+    case TKey::End: Input([&] { game_->SeekReplay(TGame::skLastMinute); }); return true;
+    case TKey::F8: Input([] {}); return true;
+    case TKey::F9: Input([&] { game_->ToggleSound(); }); return true;
+    case TKey::F11: Input([&] { game_->VolumeDown(); }); return true;
+    case TKey::F12: Input([&] { game_->VolumeUp(); }); return true;
+  }
+  return false;
 }
 
 void TForm1::FormKeyPress(char key, bool shift) {
   if (!game_) return;
   if (game_->HelpShown()) {
-    game_->CloseHelp();
-    invalidated_ = true;
+    Input([&] { game_->CloseHelp(); });
     return;
   }
-  Guarded([&] { game_->KeyPress(key, shift); });
+  Input([&] { game_->KeyPress(key, shift); });
 }
 
 void TForm1::FormMouseClick(int x, int y, bool right) {
   if (!game_) return;
-  Guarded([&] { game_->Click(x, y, right); });
-  invalidated_ = true;
+  Input([&] { game_->Click(x, y, right); });
 }
 
 void TForm1::FormMouseWheel(int notches) {
   if (!game_ || notches == 0) return;
-  Guarded([&] { game_->Wheel(notches); });
-  invalidated_ = true;
+  Input([&] { game_->Wheel(notches); });
 }
 
 void TForm1::FormPaint(TCanvas& canvas) {
@@ -155,20 +157,17 @@ void TForm1::FormPaint(TCanvas& canvas) {
 
 void TForm1::FormDeactivate() {
   if (!game_ || game_->State() != gsShift) return;
-  Guarded([&] { game_->AutoPause(); });
-  invalidated_ = true;
+  Input([&] { game_->AutoPause(); });
 }
 
 void TForm1::OpenReplay(const std::string& file) {
   if (!game_) return;
-  Guarded([&] { game_->OpenReplay(file); });
-  invalidated_ = true;
+  Input([&] { game_->OpenReplay(file); });
 }
 
 void TForm1::AnswerPicker(const std::optional<std::string>& file) {
   if (!game_) return;
-  Guarded([&] { game_->AnswerPicker(file); });
-  invalidated_ = true;
+  Input([&] { game_->AnswerPicker(file); });
 }
 
 void TForm1::FormCloseQuery() {

@@ -1,37 +1,15 @@
 #pragma once
-// The main window as the game sees it: the 100 ms tick, the message hook that takes
-// the game's keys before they become characters, character keys, painting and
-// closing. The backends (SDL window, headless script driver) feed it events one at
+// The main window as the game sees it: the 100 ms tick, the game's keys (which
+// come before they become characters), character keys, the window's own messages,
+// painting and closing. Every input that reaches the game asks for a repaint. The backends (SDL window, headless script driver) feed it events one at
 // a time on one thread.
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/Keys.h"
 #include "game/Game.h"
 #include "base/Bitmap.h"
-
-constexpr int WM_KEYDOWN = 256;
-constexpr int WM_CLOSE = 16;
-
-// Virtual key codes the hook looks at.
-enum : int {
-  VK_RETURN = 13,
-  VK_ESCAPE = 27,
-  VK_SPACE = 32,
-  VK_PRIOR = 33,  // Page Up
-  VK_NEXT = 34,   // Page Down
-  VK_END = 35,
-  VK_HOME = 36,
-  VK_LEFT = 37,
-  VK_UP = 38,
-  VK_RIGHT = 39,
-  VK_DOWN = 40,
-  VK_F1 = 112,
-  VK_F8 = 119,
-  VK_F9 = 120,
-  VK_F11 = 122,
-  VK_F12 = 123,
-};
 
 struct TMsg {
   int message = 0;
@@ -47,7 +25,10 @@ class TForm1 {
 
   void FormActivate();
   void OnTimer();
+  // The window's private messages (WM_USER_START_DEMO, WM_USER_QUIT).
   bool HookMessage(const TMsg& msg);
+  // A key-down; true when the game has a use for the key.
+  bool KeyDown(TKey key);
   void FormKeyPress(char key, bool shift);
   // A mouse button pressed and released at (x, y) of the client area, and the wheel.
   void FormMouseClick(int x, int y, bool right);
@@ -78,6 +59,9 @@ class TForm1 {
  private:
   template <class F>
   void Guarded(F&& f);
+  // An input for the game: guarded, and the window repainted after it.
+  template <class F>
+  void Input(F&& f);
 
   std::shared_ptr<const TBitmap> image1_, image2_, image3_;
   std::unique_ptr<TGame> game_;

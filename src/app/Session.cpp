@@ -8,7 +8,7 @@
 #include "replay/ShiftLog.h"
 #include "sound/RadioSound.h"
 
-TSession::TSession(const TSessionOptions& options) {
+TSession::TSession(const TSessionOptions& options, TPlatformServices services) : platform_(std::move(services)) {
   // A program starts with nothing posted and nothing ended; a harness that makes
   // sessions one after another must not inherit the last one's.
   Platform::ResetTerminated();
@@ -48,9 +48,9 @@ bool TSession::TimerEvent(const std::function<void()>& afterTick) {
   return running_;
 }
 
-bool TSession::Key(int virtualKey) {
+bool TSession::Key(TKey key) {
   if (!running_) return false;
-  const bool handled = form_->HookMessage(TMsg{WM_KEYDOWN, virtualKey});
+  const bool handled = form_->KeyDown(key);
   AfterEvent();
   return handled;
 }

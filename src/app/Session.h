@@ -5,8 +5,8 @@
 // page and the test harnesses all drive a session, so the order "tick, the
 // autopilot's turn, posted messages, then paint" is written here and nowhere else.
 //
-// A front end installs its platform stand-ins first (message box, file picker, audio
-// backend, mixer), then makes the session, then loops: TimerEvent() when the 100 ms
+// A front end gives the session its platform services (message box, saved-file
+// hook, audio backend, mixer; each has a safe stand-in), then loops: TimerEvent() when the 100 ms
 // deadline is due, Key()/Char() for input, and Paint() whenever NeedsPaint().
 // Everything runs on the front end's one thread.
 #include <functional>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/MainForm.h"
+#include "platform/Services.h"
 
 class TAutopilot;
 
@@ -37,7 +38,8 @@ struct TSessionOptions {
 
 class TSession {
  public:
-  explicit TSession(const TSessionOptions& options);
+  // The services are in place from the start of the session to its end.
+  explicit TSession(const TSessionOptions& options, TPlatformServices services = {});
   ~TSession();
   TSession(const TSession&) = delete;
   TSession& operator=(const TSession&) = delete;
@@ -50,7 +52,7 @@ class TSession {
   bool TimerEvent(const std::function<void()>& afterTick = nullptr);
   // A key-down through the message hook (Enter, Space, Escape, arrows, F-keys);
   // true when the hook took it. False from Running() afterwards ends the program.
-  bool Key(int virtualKey);
+  bool Key(TKey key);
   // A character key, with the Shift state.
   void Char(char c, bool shift);
   // A mouse button pressed and released at (x, y) of the 650 x 560 client area (the
@@ -92,6 +94,8 @@ class TSession {
   // After every event: the posted messages, then whether the program goes on.
   void AfterEvent();
 
+  // First made and last gone: the game below reaches the services throughout.
+  TPlatformScope platform_;
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TAutopilot> autopilot_;
   bool running_ = true;

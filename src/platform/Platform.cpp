@@ -37,6 +37,8 @@ void Trace(const char* format, ...) {
 
 void SetMessageHandler(std::function<void(const std::string&)> handler) { g_messageHandler = std::move(handler); }
 
+std::function<void(const std::string&)> MessageHandler() { return g_messageHandler; }
+
 void PostAppMessage(int message) { g_messages.push_back(message); }
 
 std::vector<int> TakeAppMessages() {

@@ -16,6 +16,8 @@ namespace Platform {
 // Shows a modal message box with the text (standard error when no handler is set).
 void ShowMessage(const std::string& text);
 void SetMessageHandler(std::function<void(const std::string&)> handler);
+// The handler in place (empty for standard error).
+std::function<void(const std::string&)> MessageHandler();
 
 // One line for whoever started the program, on standard error ("tarmivo: text"):
 // what a player may want to know, never worth stopping play for.

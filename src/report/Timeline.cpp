@@ -454,18 +454,21 @@ void TWatcher::Finish() {
 // cannot be made.
 class TMessageCatcher {
  public:
-  TMessageCatcher() {
+  TMessageCatcher() : before_(Platform::MessageHandler()) {
     Platform::SetMessageHandler([this](const std::string& text) {
       if (first_.empty()) first_ = text;
     });
   }
-  ~TMessageCatcher() { Platform::SetMessageHandler(nullptr); }
+  // A report made beside a running game (the page's picture) gives the game's
+  // message box back.
+  ~TMessageCatcher() { Platform::SetMessageHandler(std::move(before_)); }
   TMessageCatcher(const TMessageCatcher&) = delete;
   TMessageCatcher& operator=(const TMessageCatcher&) = delete;
   const std::string& First() const { return first_; }
 
  private:
   std::string first_;
+  std::function<void(const std::string&)> before_;
 };
 
 bool IsEndLine(const std::string& line) {

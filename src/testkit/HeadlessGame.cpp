@@ -11,23 +11,23 @@
 #include "sim/Radar.h"
 
 THeadlessGame::THeadlessGame(unsigned long long seed, bool withSound, bool paintAtStart) {
-  Platform::SetMessageHandler([this](const std::string&) { ++messages_; });
-  InstallSilentAudio();
+  TPlatformServices services;
+  services.ShowMessage = [this](const std::string& text) {
+    ++messages_;
+    if (OnMessage) OnMessage(text);
+  };
+  services.Audio = std::make_unique<TSilentAudioBackend>();
   TSessionOptions options;
   options.Seed = seed;
   options.Sound = withSound;
   options.Journal = false;
-  session_ = std::make_unique<TSession>(options);
+  session_ = std::make_unique<TSession>(options, std::move(services));
   canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
   session_->Activate();
   if (paintAtStart) Paint();
 }
 
-THeadlessGame::~THeadlessGame() {
-  session_.reset();
-  SetAudioBackend(nullptr);
-  Platform::SetMessageHandler(nullptr);
-}
+THeadlessGame::~THeadlessGame() = default;
 
 void THeadlessGame::Restart(unsigned long long seed) {
   session_->Restart(seed);

@@ -40,6 +40,8 @@ class THeadlessGame {
   void Paint();
   // Message-box texts seen since the start (they never open here).
   int Messages() const { return messages_; }
+  // Also told each message-box text, when set.
+  std::function<void(const std::string&)> OnMessage;
 
  private:
   std::unique_ptr<TSession> session_;

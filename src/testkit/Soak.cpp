@@ -151,11 +151,9 @@ class TDriver {
  public:
   TDriver(THeadlessGame& g, unsigned long long seed, int paintEvery)
       : g_(g), rng_(seed), paintEvery_(std::max(1, paintEvery)) {
-    Platform::SetMessageHandler([this](const std::string& text) { messages_.push_back(text); });
+    g_.OnMessage = [this](const std::string& text) { messages_.push_back(text); };
   }
-  ~TDriver() {
-    Platform::SetMessageHandler(nullptr);
-  }
+  ~TDriver() { g_.OnMessage = nullptr; }
 
   TGame& Game() { return g_.Game(); }
   int State() { return Game().State(); }
@@ -172,7 +170,7 @@ class TDriver {
   }
 
   // A key-down through the message hook; the window repaints after every key it takes.
-  void Key(int vk) {
+  void Key(TKey vk) {
     ++keys_;
     const int before = State();
     const bool handled = g_.Session().Key(vk);
@@ -362,11 +360,11 @@ class TPresser {
   // Keys that do nothing on a menu screen but the sound keys and F8.
   void OnMenu() {
     if (!d_.Chance(4)) return;
-    const int keys[] = {VK_F8, VK_F9, VK_F11, VK_F12};
+    const TKey keys[] = {VK_F8, VK_F9, VK_F11, VK_F12};
     Press(keys[d_.Below(4)]);
   }
 
-  void Press(int vk) {
+  void Press(TKey vk) {
     ++RandomKeys;
     d_.Key(vk);
   }
@@ -391,7 +389,7 @@ class TPresser {
     if (r < 45) {
       TypeLetter();
     } else if (r < 65) {
-      const int arrows[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
+      const TKey arrows[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN};
       Press(arrows[d_.Below(4)]);
     } else if (r < 72) {
       Press(VK_RETURN);
@@ -400,7 +398,7 @@ class TPresser {
     } else if (r < 80) {
       Press(VK_ESCAPE);
     } else if (r < 92) {
-      const int keys[] = {VK_F8, VK_F9, VK_F11, VK_F12};
+      const TKey keys[] = {VK_F8, VK_F9, VK_F11, VK_F12};
       Press(keys[d_.Below(4)]);
     } else {
       const char keys[] = {'+', '=', '-'};
@@ -500,7 +498,7 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
       d.Expect(gsDemoFromTitle, "waiting on the title screen");
       const int watching = 100 + d.Below(1400);
       for (int n = 0; n < watching && d.State() == gsDemoFromTitle; ++n) d.Tick([&] { presser.OnMenu(); });
-      const int keys[] = {VK_RETURN, VK_SPACE, VK_ESCAPE};
+      const TKey keys[] = {VK_RETURN, VK_SPACE, VK_ESCAPE};
       if (d.State() == gsDemoFromTitle) d.Key(keys[d.Below(3)]);
     } else {
       for (int n = d.Below(10); n > 0; --n) d.Tick([&] { presser.OnMenu(); });

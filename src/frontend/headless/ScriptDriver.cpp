@@ -44,28 +44,25 @@ class TDriver {
  public:
   TDriver(std::ostream& out, const THeadlessOptions& options)
       : out_(out), maxTicks_(options.maxTicks), paintEvery_(options.paintEvery ? options.paintEvery : 1) {
-    Platform::SetMessageHandler([this](const std::string& text) {
+    TPlatformServices services;
+    services.ShowMessage = [this](const std::string& text) {
       messages_.push_back(text);
       err_ << "tarmivo: message: " << text << "\n";
-    });
-    InstallSilentAudio();
+    };
+    services.Audio = std::make_unique<TSilentAudioBackend>();
     TSessionOptions so;
     so.Seed = options.seed;
     so.Replay = options.replay;
     so.Autopilot = options.autopilot;
     so.Journal = options.journal;
-    session_ = std::make_unique<TSession>(so);
+    session_ = std::make_unique<TSession>(so, std::move(services));
     canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     // The window is shown at once; the timer starts with the first activation.
     session_->Activate();
     Paint();
   }
 
-  ~TDriver() {
-    session_.reset();
-    SetAudioBackend(nullptr);
-    Platform::SetMessageHandler(nullptr);
-  }
+  ~TDriver() { session_.reset(); }
 
   std::ostringstream& ErrBuffer() { return err_; }
 
@@ -90,9 +87,9 @@ class TDriver {
       }
     } else if (cmd == "key") {
       if (args.size() != 1) throw TBadLine{"key needs a name"};
-      const int vk = KeyCode(args[0]);
+      const std::optional<TKey> vk = KeyCode(args[0]);
       if (!vk) throw TBadLine{"unknown key '" + QuoteLine(args[0]) + "'"};
-      session_->Key(vk);
+      session_->Key(*vk);
       return AfterEvent();
     } else if (cmd == "char") {
       // The character is taken from the raw line so that any printable one works.
@@ -164,17 +161,17 @@ class TDriver {
   // Commands that later parts of the game add (objects, plans, sounds, autopilot).
   bool ExtraCommand(const std::string& cmd, const std::vector<std::string>& args, const std::string& line);
 
-  static int KeyCode(const std::string& name) {
+  static std::optional<TKey> KeyCode(const std::string& name) {
     static const struct {
       const char* name;
-      int vk;
+      TKey vk;
     } keys[] = {{"enter", VK_RETURN}, {"space", VK_SPACE}, {"escape", VK_ESCAPE}, {"left", VK_LEFT},
                 {"up", VK_UP},        {"right", VK_RIGHT}, {"down", VK_DOWN},     {"f8", VK_F8},
                 {"f9", VK_F9},        {"f11", VK_F11},     {"f12", VK_F12},     {"f1", VK_F1},
                 {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}, {"home", VK_HOME},   {"end", VK_END}};
     for (auto& k : keys)
       if (name == k.name) return k.vk;
-    return 0;
+    return std::nullopt;
   }
 
   bool TickOnce() {

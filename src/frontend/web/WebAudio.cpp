@@ -42,4 +42,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_audio_ended(int channel, double playbac
   QueueAudioPlaybackEnd(channel, uint64_t(playback));
 }
 
-void InstallWebAudio() { SetAudioBackend(std::make_unique<TWebAudioBackend>()); }
+std::unique_ptr<TAudioBackend> MakeWebAudio() { return std::make_unique<TWebAudioBackend>(); }

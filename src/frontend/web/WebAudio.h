@@ -4,4 +4,8 @@
 // system mixer). The page makes its audio context only after the player's first key
 // or click, as browsers require; until then, and in a page without WebAudio, every
 // playback ends at once, as on the silent backend.
-void InstallWebAudio();
+#include <memory>
+
+#include "platform/AudioPlayer.h"
+
+std::unique_ptr<TAudioBackend> MakeWebAudio();

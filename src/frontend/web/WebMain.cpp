@@ -55,12 +55,13 @@ constexpr std::uint64_t kPictureSeed = 0;
 
 void PageMessage(const std::string& text) { page_message(text.c_str()); }
 
+
 double NowMs() { return emscripten_get_now(); }
 
 class TWebGame {
  public:
-  TWebGame(const TSessionOptions& options, bool test) : test_(test) {
-    session_ = std::make_unique<TSession>(options);
+  TWebGame(const TSessionOptions& options, TPlatformServices services, bool test) : test_(test) {
+    session_ = std::make_unique<TSession>(options, std::move(services));
     canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     rgba_.resize(size_t(TSession::ClientWidth) * TSession::ClientHeight);
     // The page is shown at once; the timer starts with the first activation.
@@ -90,7 +91,7 @@ class TWebGame {
     return Running();
   }
 
-  void Key(int vk) {
+  void Key(TKey vk) {
     if (!Running()) return;
     session_->Key(vk);
     AfterEvent();
@@ -184,8 +185,6 @@ class TWebGame {
     } catch (const std::exception& e) {
       failure = e.what();
     }
-    // The report catches the replay's messages while it runs.
-    Platform::SetMessageHandler(&PageMessage);
     if (picture.Empty()) {
       page_message(("No picture of this shift: " + failure).c_str());
       return;
@@ -240,6 +239,13 @@ bool InFolder(const std::string& path, const std::string& folder) {
   return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
+// Every save goes on to IndexedDB; a saved replay is also offered as a download,
+// except the player's own upload.
+void PageFileSaved(const std::string& path) {
+  const bool replay = InFolder(path, Platform::ReplayFolder());
+  page_saved(path.c_str(), replay && !g_uploading ? 1 : 0);
+}
+
 }  // namespace
 
 extern "C" {
@@ -265,24 +271,22 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   // (0777); a desktop's usual one instead.
   ::umask(022);
   Platform::SetProgramFolder(kProgramFolder);
-  // Every save goes on to IndexedDB, the first settings file included.
-  Platform::SetSavedFileHandler([](const std::string& path) {
-    // A saved replay is also offered as a download, except the player's own upload.
-    const bool replay = InFolder(path, Platform::ReplayFolder());
-    page_saved(path.c_str(), replay && !g_uploading ? 1 : 0);
-  });
+  // The settings file may be written before the session begins.
+  Platform::SetSavedFileHandler(&PageFileSaved);
   SetSettingsPath(Platform::FilePlaces().Settings);
   InitColourScheme();
   const std::string settings = TakeSettingsMessage();
   if (!settings.empty()) page_message(settings.c_str());
-  Platform::SetMessageHandler(&PageMessage);
+  TPlatformServices services;
+  services.ShowMessage = &PageMessage;
+  services.FileSaved = &PageFileSaved;
   // No system mixer in a browser: the volume keys change the game's own volume.
-  SetMixerFactory(&CreateGameVolumeMixer);
+  services.Mixer = &CreateGameVolumeMixer;
   // A test page plays silently, counting sound time in ticks as the headless driver
   // does, so that a seeded shift goes exactly as there.
-  if (test) InstallSilentAudio();
-  else InstallWebAudio();
-  g_game = std::make_unique<TWebGame>(options, test != 0);
+  if (test) services.Audio = std::make_unique<TSilentAudioBackend>();
+  else services.Audio = MakeWebAudio();
+  g_game = std::make_unique<TWebGame>(options, std::move(services), test != 0);
   // Still inside the player's key or click: the browser lets a page open its file
   // chooser only then. The picker stays up until the file has come.
   g_game->Session().Game().SetPickerExtraEntry(kUploadEntry, [] { page_choose_upload(); });
@@ -297,7 +301,8 @@ EMSCRIPTEN_KEEPALIVE int web_frame() {
 
 EMSCRIPTEN_KEEPALIVE int web_step(int n) { return g_game && g_game->Step(n); }
 EMSCRIPTEN_KEEPALIVE void web_key(int vk) {
-  if (g_game) g_game->Key(vk);
+  const std::optional<TKey> key = KeyOfCode(vk);
+  if (g_game && key) g_game->Key(*key);
 }
 EMSCRIPTEN_KEEPALIVE void web_char(int c, int shift) {
   if (g_game && c > ' ' && c < 0x7F) g_game->Char(char(c), shift != 0);

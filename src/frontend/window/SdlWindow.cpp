@@ -78,7 +78,7 @@ void ShowMessageBox(const std::string& text, SDL_Window* parent) {
   g_boxUp = false;
 }
 
-int VirtualKey(SDL_Keycode k) {
+std::optional<TKey> GameKey(SDL_Keycode k) {
   switch (k) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return VK_RETURN;
@@ -97,7 +97,7 @@ int VirtualKey(SDL_Keycode k) {
     case SDLK_F9: return VK_F9;
     case SDLK_F11: return VK_F11;
     case SDLK_F12: return VK_F12;
-    default: return 0;
+    default: return std::nullopt;
   }
 }
 
@@ -303,20 +303,22 @@ int RunSdlWindow(const TWindowOptions& options) {
     return 1;
   }
   InstallSignals();
-  Platform::SetMessageHandler([&win](const std::string& text) {
+  TPlatformServices services;
+  services.ShowMessage = [&win](const std::string& text) {
     std::fprintf(stderr, "tarmivo: %s\n", text.c_str());
     ShowMessageBox(text, win.window_);
-  });
-
+  };
   // The window changes the system's own master volume unless the player asked for
   // the game's own; the headless driver never touches the system's.
-  SetMixerFactory(options.gameVolume ? &CreateGameVolumeMixer : &CreateAlsaMixer);
-  InitSdlAudio();  // without a device the game runs silently
+  services.Mixer = options.gameVolume ? &CreateGameVolumeMixer : &CreateAlsaMixer;
+  services.Audio = OpenSdlAudio();  // without a device the game runs silently
   TSessionOptions sessionOptions;
   sessionOptions.Seed = options.seed;
   sessionOptions.Replay = options.replay;
   sessionOptions.Autopilot = options.autopilot;
-  auto owned = std::make_unique<TSession>(sessionOptions);
+  // The audio device closes with the session, after the sound module, so the window
+  // goes away at once.
+  auto owned = std::make_unique<TSession>(sessionOptions, std::move(services));
   TSession& session = *owned;
 
   using Clock = std::chrono::steady_clock;
@@ -363,10 +365,8 @@ int RunSdlWindow(const TWindowOptions& options) {
               win.Present(session, true);
               break;
             }
-            const int vk = VirtualKey(e.key.keysym.sym);
-            if (vk) {
-              session.Key(vk);
-            }
+            const std::optional<TKey> vk = GameKey(e.key.keysym.sym);
+            if (vk) session.Key(*vk);
             break;
           }
           case SDL_MOUSEMOTION:
@@ -408,11 +408,7 @@ int RunSdlWindow(const TWindowOptions& options) {
     }
     if (session.Running() && session.NeedsPaint()) win.Present(session);
   }
-  Platform::SetMessageHandler(nullptr);
-  // The audio device closes cleanly after the sound module, so the window goes away
-  // at once.
   owned.reset();
-  ShutdownSdlAudio();
   return 0;
 }
 

@@ -91,30 +91,17 @@ class TSdlAudioBackend : public TAudioBackend {
   std::array<Mix_Chunk*, kMaxChannels> chunks_{};
 };
 
-bool g_open = false;
-
 }  // namespace
 
-bool InitSdlAudio() {
-  if (g_open) return true;
+std::unique_ptr<TAudioBackend> OpenSdlAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "tarmivo: no sound: %s\n", SDL_GetError());
-    return false;
+    return nullptr;
   }
   if (Mix_OpenAudio(TWave::kSampleRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     std::fprintf(stderr, "tarmivo: no sound: %s\n", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return nullptr;
   }
-  SetAudioBackend(std::make_unique<TSdlAudioBackend>());
-  g_open = true;
-  return true;
-}
-
-void ShutdownSdlAudio() {
-  if (!g_open) return;
-  SetAudioBackend(nullptr);
-  g_open = false;
-  // The halted playbacks' ends are still queued: hand them to their players now.
-  DeliverAudioEvents();
+  return std::make_unique<TSdlAudioBackend>();
 }

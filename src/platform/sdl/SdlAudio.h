@@ -1,8 +1,11 @@
 #pragma once
-// Sound through SDL2_mixer, one mixer channel per player. Call InitSdlAudio after
+// Sound through SDL2_mixer, one mixer channel per player. Call OpenSdlAudio after
 // SDL_Init; when the audio device cannot be opened (no sound card, a failing
-// driver) it reports that once on standard error, returns false and the game stays
-// on the silent backend. ShutdownSdlAudio stops every sound, closes the device and
-// puts the silent backend back; call it before SDL_Quit.
-bool InitSdlAudio();
-void ShutdownSdlAudio();
+// driver) it reports that once on standard error and returns nothing, and the game
+// stays silent. The backend stops every sound and closes the device when it goes;
+// it must go before SDL_Quit.
+#include <memory>
+
+#include "platform/AudioPlayer.h"
+
+std::unique_ptr<TAudioBackend> OpenSdlAudio();
