@@ -28,6 +28,7 @@
 #include "game/uGame.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/Journal.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "replay/uReplay.h"
@@ -391,13 +392,38 @@ TEST_F(Reliability, JournalIsWrittenOutWhenTheWindowLosesFocusAndGoesWithAnOrder
       session.Char('b', false);
       EXPECT_EQ(ReadText(journal), "") << "written out only every 100 ticks";
       session.FocusLost();
-      EXPECT_EQ(ReadText(journal), StringList::JoinCrLf(LogForm().Memo));
+      // The whole log, closed by the end line at the tick the shift reached.
+      EXPECT_EQ(ReadText(journal), StringList::JoinCrLf(LogForm().Memo) + "00030 end\r\n");
       EXPECT_EQ(session.Game().State(), autopilot ? gsShift : gsPause);
     }
     EXPECT_FALSE(fs::exists(journal)) << "a program that ends in order keeps no journal";
   }
   LogForm().JournalEnabled = false;
   Platform::SetProgramFolder("");
+}
+
+TEST_F(Reliability, JournalFileEndsWithItsLatestClosingAfterAFailedWriteToo) {
+  const fs::path path = dir_ / "journal.txt";
+  Platform::TJournalFile file;
+  std::string why;
+  ASSERT_TRUE(file.Open(path.string(), why)) << why;
+  file.Append("00000 one\n");
+  ASSERT_TRUE(file.Flush("00100 end\n", why)) << why;
+  EXPECT_EQ(ReadText(path), "00000 one\n00100 end\n");
+  {
+    // The disk fills in the middle of the next write-out: its lines stay pending.
+    TFileSizeLimit limit(24);
+    file.Append("00150 select a\n");
+    EXPECT_FALSE(file.Flush("00200 end\n", why));
+    EXPECT_FALSE(why.empty());
+  }
+  ASSERT_TRUE(file.Flush("00300 end\n", why)) << why;
+  EXPECT_EQ(ReadText(path), "00000 one\n00150 select a\n00300 end\n");
+  // A shorter closing leaves nothing of the longer one behind it.
+  ASSERT_TRUE(file.Flush("end\n", why)) << why;
+  EXPECT_EQ(ReadText(path), "00000 one\n00150 select a\nend\n");
+  file.Close(true);
+  EXPECT_FALSE(fs::exists(path));
 }
 
 // ---- saving names its file ----

@@ -182,6 +182,7 @@ std::string TLogForm::JournalPath() { return Platform::ReplayFolder() + "/" + Jo
 void TLogForm::OpenJournal() {
   journal_.Close(false);
   journalFlushedAt_ = 0;
+  journalTick_ = 0;
   if (!JournalEnabled) return;
   // A journal left behind is saved first; opening would empty it.
   RecoverJournal();
@@ -200,6 +201,7 @@ void TLogForm::OpenJournal() {
 }
 
 void TLogForm::JournalTick(std::int32_t tick) {
+  journalTick_ = tick;
   if (journal_.IsOpen() && tick - journalFlushedAt_ >= JournalTicks) {
     journalFlushedAt_ = tick;
     FlushJournal();
@@ -207,9 +209,12 @@ void TLogForm::JournalTick(std::int32_t tick) {
 }
 
 void TLogForm::FlushJournal() {
-  if (!journal_.IsOpen() || !journal_.HasPending()) return;
+  if (!journal_.IsOpen()) return;
   std::string why;
-  if (!journal_.Flush(why) && !journalWarned_) {
+  // Closed by the end line at the tick the shift has reached, as a shift that ended
+  // there would be: its replay then runs to that tick and not only to the last line,
+  // which may be minutes older when nobody pressed a key.
+  if (!journal_.Flush(Stamped(journalTick_, "end") + "\r\n", why) && !journalWarned_) {
     journalWarned_ = true;
     Platform::Warn("cannot write the journal \"" + JournalPath() + "\": " + why);
   }
