@@ -78,17 +78,30 @@ sed -n 1p out | python3 -c 'import json,sys; s=json.loads(sys.stdin.readline());
 [ -s err ] && fail "the quiet replay complained: $(cat err)"
 
 # ---- shifts that end leave nothing; nor does a program that ends in order ----
+# A kill right after the end or the abandon shows that they themselves removed the
+# journal, not the orderly exit of the program; the shifts run past their first
+# write-out, so a journal left behind would hold a shift to recover.
 ends=(
-  "tick 6001|a shift played to its end"
-  "tick 40|key escape|key down|key enter|a shift abandoned from the pause"
-  "tick 40|the end of the script in the middle of a shift"
+  "tick 6001|state|kill|8|a shift played to its end"
+  "tick 150|key escape|key down|key enter|state|kill|3|a shift abandoned from the pause"
+  "tick 40|a program that ends in the middle of a shift (the end of the script)"
 )
 for e in "${ends[@]}"; do
   IFS='|' read -r -a cmds <<<"$e"
   what=${cmds[-1]}
   unset 'cmds[-1]'
-  { shift_start; printf '%s\n' "${cmds[@]}"; } | ./tarmivo --headless --seed 6 >/dev/null 2>err || fail "$what: $(cat err)"
+  if [ ${#cmds[@]} -ge 2 ] && [ "${cmds[-2]}" = kill ]; then
+    want=${cmds[-1]}
+    unset 'cmds[-1]'
+    { shift_start; printf '%s\n' "${cmds[@]}"; } | ./tarmivo --headless --seed 6 >out 2>err
+    [ $? -eq 137 ] || fail "$what: not killed: $(cat err)"
+    [ "$(field state <out)" = "$want" ] || fail "$what: state $(field state <out) before the kill, not $want"
+  else
+    { shift_start; printf '%s\n' "${cmds[@]}"; } | ./tarmivo --headless --seed 6 >/dev/null 2>err || fail "$what: $(cat err)"
+  fi
   [ -e "$journal" ] && fail "$what leaves a journal"
+  printf '%s\n' "key enter" "state" | ./tarmivo --headless --seed 6 >out || fail "$what: the next start failed"
+  [ "$(field notice <out)" = "" ] || fail "$what: the next start recovered a shift: $(field notice <out)"
 done
 [ "$(ls Replays | wc -l)" -eq 4 ] || fail "unexpected files: $(ls -A Replays)"
 echo ok
