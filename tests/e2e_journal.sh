@@ -20,6 +20,14 @@ shift_start() { printf '%s\n' "key enter" "char 1" "key enter"; }
 as_file() { python3 -c 'import json,sys; sys.stdout.write("".join(l + "\r\n" for l in json.loads(sys.stdin.readline())))'; }
 field() { python3 -c 'import json,sys; print(json.loads(sys.stdin.readline())[sys.argv[1]])' "$1"; }
 
+# ---- no replay folder is left where there was none ----
+for end in "tick 150|key escape|key down|key enter|abandoned from the pause" "tick 6001|played to its end"; do
+  IFS='|' read -r -a cmds <<<"$end"
+  { shift_start; printf '%s\n' "${cmds[@]:0:${#cmds[@]}-1}"; } | ./tarmivo --headless --seed 6 >/dev/null 2>err ||
+    fail "${cmds[-1]}: $(cat err)"
+  [ -e Replays ] && fail "a shift ${cmds[-1]} leaves the replay folder made for its journal: $(ls -A Replays)"
+done
+
 # ---- killed between two write-outs: the log as it stood at tick 200 ----
 { shift_start; printf '%s\n' "tick 200" "log" "char a" "key up" "key left" "tick 60" "kill" "state"; } |
   ./tarmivo --headless --seed 3 >out 2>err

@@ -402,6 +402,58 @@ TEST_F(Reliability, JournalIsWrittenOutWhenTheWindowLosesFocusAndGoesWithAnOrder
   Platform::SetProgramFolder("");
 }
 
+TEST_F(Reliability, JournalLeavesNoFolderWhereThereWasNone) {
+  // The program's folder is missing too, so the journal makes two folders.
+  const fs::path program = dir_ / "game", replays = program / "Replays";
+  Platform::SetProgramFolder(program.string());
+  const struct {
+    const char* before;  // what the replay folder was before the shift
+    bool exists, replay;
+  } folders[] = {{"no folder at all", false, false}, {"an empty folder", true, false}, {"a saved replay", true, true}};
+  const char* ends[] = {"abandoned from the pause", "played to its end", "program ended in order"};
+  for (const auto& f : folders)
+    for (const std::string end : ends) {
+      SCOPED_TRACE(std::string(f.before) + ", " + end);
+      fs::remove_all(program);
+      if (f.exists) fs::create_directories(replays);
+      if (f.replay) WriteAll(replays / "Atlanta0.txt", "Start time:0 map:Atlanta\r\n");
+      {
+        TSessionOptions options;
+        options.Seed = 9;
+        options.Sound = false;
+        TSession session(options);
+        session.Activate();
+        session.Key(VK_RETURN);
+        session.Char('1', false);
+        session.Key(VK_RETURN);
+        ASSERT_EQ(session.Game().State(), gsShift);
+        ASSERT_TRUE(fs::exists(replays / TLogForm::JournalName));
+        session.Game().ShiftLength = 150;
+        for (int i = 0; i < 120; ++i) session.TimerEvent();
+        if (end == ends[0]) {
+          session.Key(VK_ESCAPE);
+          session.Key(VK_DOWN);
+          session.Key(VK_RETURN);
+          ASSERT_EQ(session.Game().State(), gsMainMenu);
+        } else if (end == ends[1]) {
+          for (int i = 0; i < 40; ++i) session.TimerEvent();
+          ASSERT_EQ(session.Game().State(), gsShiftEnd);
+        }
+        // Gone already, not only once the program ends.
+        if (end != ends[2]) {
+          EXPECT_FALSE(fs::exists(replays / TLogForm::JournalName));
+        }
+      }
+      EXPECT_EQ(fs::exists(program), f.exists);
+      EXPECT_EQ(fs::exists(replays), f.exists);
+      if (f.exists) {
+        EXPECT_EQ(Entries(replays).size(), f.replay ? 1u : 0u);
+      }
+    }
+  LogForm().JournalEnabled = false;
+  Platform::SetProgramFolder("");
+}
+
 TEST_F(Reliability, JournalFileEndsWithItsLatestClosingAfterAFailedWriteToo) {
   const fs::path path = dir_ / "journal.txt";
   Platform::TJournalFile file;

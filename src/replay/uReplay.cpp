@@ -188,7 +188,10 @@ void TLogForm::OpenJournal() {
   RecoverJournal();
   std::string why;
   try {
-    Platform::CreateFolders(Platform::ReplayFolder());
+    // A folder made only for the journal goes again with it (EndJournal).
+    journalFolder_ = Platform::ReplayFolder();
+    const std::string made = Platform::CreateFolders(journalFolder_);
+    if (!made.empty()) journalMadeFolder_ = made;
   } catch (const std::exception& e) {
     why = e.what();
   }
@@ -220,7 +223,13 @@ void TLogForm::FlushJournal() {
   }
 }
 
-void TLogForm::EndJournal() { journal_.Close(true); }
+void TLogForm::EndJournal() {
+  journal_.Close(true);
+  // Leave no empty replay folder where there was none; one that holds a saved replay
+  // (or anything else) stays.
+  Platform::RemoveEmptyFolders(journalFolder_, journalMadeFolder_);
+  journalMadeFolder_.clear();
+}
 
 std::string TLogForm::RecoverJournal() {
   std::string saved;

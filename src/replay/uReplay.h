@@ -63,7 +63,8 @@ class TLogForm {
   // Called once a tick of a shift with the radar clock, after the tick's own lines.
   void JournalTick(std::int32_t tick);
   void FlushJournal();
-  // The shift is over (ended or abandoned): the journal goes.
+  // The shift is over (ended or abandoned): the journal goes, and with it the replay
+  // folder when it was made for the journal and holds nothing else.
   void EndJournal();
   // A journal left behind by a game that did not live to end its shift becomes the
   // first free replay file of its map; returns that file's name (without the folder),
@@ -106,6 +107,8 @@ class TLogForm {
   Platform::TJournalFile journal_;
   std::int32_t journalFlushedAt_ = 0;
   std::int32_t journalTick_ = 0;  // the shift's tick, for the journal's end line
+  std::string journalFolder_;
+  std::string journalMadeFolder_;  // the outermost folder made for the journal, if any
   bool journalWarned_ = false;
 };
 
