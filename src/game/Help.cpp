@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/Evaluation.h"
 #include "game/uGame.h"
+#include "radar/Clock.h"
 #include "ui/uConst.h"
 
 namespace {
@@ -159,9 +161,12 @@ void TGame::DrawHelp() {
   y += Pitch;
   DrawSmallText(c, Left, y, "A SHIFT PAYS A TENTH OF THE SALARY.", text);
   y += Pitch;
-  DrawSmallText(c, Left, y, "PROMOTED: NO CRASH, UNDER 5 MINUTES", text);
+  // An evaluation minute is six seconds of play, not sixty: the player is told the
+  // time on the clock that costs the promotion, from the rule itself.
+  const int promotionSeconds = PromotionMinutes * EvaluationMinuteTicks / TicksPerSecond;
+  DrawSmallText(c, Left, y, "PROMOTED: NO CRASH, UNDER " + std::to_string(promotionSeconds) + " SECONDS", text);
   y += Pitch;
-  DrawSmallText(c, Left, y, "CONFLICT, UNDER 5 MINUTES DELAY.", text);
+  DrawSmallText(c, Left, y, "OF CONFLICT, OF DELAY (ALL PLANES).", text);
   y += Pitch;
   DrawSmallText(c, Left, y, "A CRASH ENDS THE CAREER.", text);
   y += Pitch + Gap;
