@@ -2,12 +2,15 @@
 """The mouse, the help screen and replay seeking through the headless driver.
 
 - Clicks and the wheel give the same log (and the same state) as the keys they stand
-  for: an aircraft on the scope and a strip column select, the wheel climbs and
-  descends, a right click cancels and then pauses, two clicks on a line take it.
+  for: an aircraft's picture or letter on the scope and a strip column select (of two
+  aircraft drawn over each other, the nearer picture), the wheel climbs and descends,
+  a right click cancels and then pauses, two clicks on a line take it.
 - F1 from every state shows the help screen over it, the screen stands still (a shift
-  is paused first), and any key or click returns to where it was.
+  is paused first), and any key, click or wheel notch returns to where it was and
+  does nothing else.
 - Page Down, Page Up, Home and End in the instant and the disk replay reach exactly
-  the state that playing the replay to that tick reaches (a storm-free shift).
+  the state that playing the replay to that tick reaches (a storm-free shift); Page
+  Down in the last minute stays where it is.
 
     e2e_mouse_help_seek.py PROGRAM [FOLDER]   (FOLDER keeps the help screenshots)
 """
@@ -41,11 +44,49 @@ def strip_click(letter):
     return f"click {10 + 134 + 16 * (ord(letter) - ord('A') + 5) + 4} 20"
 
 
-def scope_click(a):
-    # The picture is drawn around the position, lifted by the altitude bar.
+def picture_centre(a):
+    # The picture is drawn around the position, lifted by the altitude bar; its letter
+    # sits below to the right of it.
     rungs = min(10, a["feet"] // 500)
     lift = rungs // 2 * 7 + rungs % 2 * 3
-    return f"click {10 + 5 + a['x'] + 2} {10 + 120 + a['y'] - lift - 8}"
+    return 10 + 5 + a["x"] + 2, 10 + 120 + a["y"] - lift - 8
+
+
+def scope_click(a):
+    return "click %d %d" % picture_centre(a)
+
+
+def label_click(a):
+    # The middle of the letter, well off the picture (dx 19, dy 22).
+    x, y = picture_centre(a)
+    return f"click {x + 19} {y + 22}"
+
+
+def on_picture(a, x, y):
+    cx, cy = picture_centre(a)
+    return abs(x - cx) <= 18 and abs(y - cy) <= 14
+
+
+def overlap_click(states):
+    """The first tick at which two flying aircraft's pictures overlap so that a point
+    lies on both, nearer the one with the later letter and on no other aircraft:
+    (tick, that aircraft, the point)."""
+    for st in states:
+        air = [a for a in st["radar"]["aircraft"] if a["state"] == "Airborne"]
+        for first in air:
+            for later in air:
+                if later["slot"] <= first["slot"]:
+                    continue
+                (fx, fy), (lx, ly) = picture_centre(first), picture_centre(later)
+                others = [o for o in st["radar"]["aircraft"] if o is not first and o is not later]
+                # The points on both pictures.
+                for x in range(max(fx, lx) - 18, min(fx, lx) + 19):
+                    for y in range(max(fy, ly) - 14, min(fy, ly) + 15):
+                        nearer = (x - lx) ** 2 + (y - ly) ** 2 < (x - fx) ** 2 + (y - fy) ** 2
+                        # Clear of the other pictures and, generously, of their letters.
+                        if nearer and not any(on_picture(o, x, y) or on_picture(o, x - 19, y - 22) for o in others):
+                            return st["radar"]["ticks"], later, (x, y)
+    fail("no two aircraft came close enough to click between them")
 
 
 def list_click(top, line):
@@ -72,6 +113,8 @@ with tempfile.TemporaryDirectory() as tmp:
         ("key down", "wheel -1"),
         ("key down\nkey up", "wheel -1\nwheel 1"),
         ("key enter", "key enter"),
+        (f"char {f1['letter'].lower()}", label_click(f1)),  # the letter beside the picture
+        ("key escape", "click 300 300 right"),
         ("tick 5", "tick 5"),
         (f"char {w0['letter'].lower()}", strip_click(w0["letter"])),
         ("key up\nkey up", "wheel 2"),
@@ -93,9 +136,18 @@ with tempfile.TemporaryDirectory() as tmp:
     if keys[0]["state"] != 6 or keys[1]["state"] != 3:
         fail(f"the keys did not pause and abort: {keys[0]['state']}, {keys[1]['state']}")
     log = keys[2]
-    if sum(" select " in l for l in log) != 3 or sum(l.endswith(" issue") for l in log) != 2 or \
+    if sum(" select " in l for l in log) != 4 or sum(l.endswith(" issue") for l in log) != 2 or \
             not any(l.endswith(" cancel") for l in log):
         fail(f"the commands are missing from the log: {log}")
+
+    # Two aircraft drawn over each other in a busy shift: a click on both pictures
+    # takes the one whose picture is nearer, even when the other has the first letter.
+    busy = ["key enter", "char 5", "key enter"]
+    tick, near, (x, y) = overlap_click(run(busy + ["tick", "state"] * 3000, tmp))
+    keys = run(busy + [f"tick {tick}", f"char {near['letter'].lower()}", "log"], tmp)
+    mouse = run(busy + [f"tick {tick}", f"click {x} {y}", "log"], tmp)
+    if keys != mouse or not keys[0][-1].endswith(f" select {near['letter'].lower()}"):
+        fail(f"a click at ({x}, {y}) at tick {tick} did not take {near['letter']}: {mouse[0][-1]}")
 
     # Menus by the mouse: one click chooses a line, a second one takes it.
     menus = run(["click 300 300", "state",                        # title -> main menu
@@ -136,6 +188,7 @@ with tempfile.TemporaryDirectory() as tmp:
         (0, ["tick 700", "key home"]),
         (5401, ["key end"]),
         (1433, ["key right", "tick 1000", "key pageup", "key left", "tick 33"]),  # at x2: 2000 -> 1400
+        (5700, ["tick 5700", "key pagedown"]),  # in the last minute (from 5401): no jump, not back
     ]
     for tick, how in cases:
         seek = at(tick, how)
@@ -167,8 +220,9 @@ with tempfile.TemporaryDirectory() as tmp:
         if h0 != h1 or h1 != h2 or later["demoIdle"] != shown["demoIdle"] or \
                 (shown["radar"] and later["radar"]["ticks"] != shown["radar"]["ticks"]):
             fail(f"the screen under the help did not stand still (state {before['state']})")
-        if back["state"] != expect or back["volume"] != before["volume"]:
-            fail(f"closing the help from {before['state']} did something else")
+        if back["state"] != expect or back["volume"] != before["volume"] or back["cursor"] != shown["cursor"] or \
+                back["radar"] != later["radar"]:
+            fail(f"closing the help from {before['state']} with {close} did something else")
         return before["state"]
 
     seen = set()
@@ -179,6 +233,7 @@ with tempfile.TemporaryDirectory() as tmp:
     seen.add(help_round(["key enter", "char 1", "tick"], 4, close="key escape"))
     seen.add(help_round(opening + [f"char {f0['letter'].lower()}"], 6))  # a shift pauses first
     seen.add(help_round(opening + ["key escape"], 6, close="key f1"))
+    seen.add(help_round(opening + ["key escape"], 6, close="wheel -1"))
     seen.add(help_round(opening + ["tick 5990"], 8))
     seen.add(help_round(shift[:-2] + ["key enter"], 9, close="wheel 1"))
     seen.add(help_round(replay + ["tick 10"], 10))

@@ -27,6 +27,7 @@
 #include "game/Game.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/Journal.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "replay/ShiftLog.h"
@@ -365,13 +366,90 @@ TEST_F(Reliability, JournalIsWrittenOutWhenTheWindowLosesFocusAndGoesWithAnOrder
       session.Char('b', false);
       EXPECT_EQ(ReadFile(journal), "") << "written out only every 100 ticks";
       session.FocusLost();
-      EXPECT_EQ(ReadFile(journal), StringList::JoinCrLf(LogForm().Memo));
+      // The whole log, closed by the end line at the tick the shift reached.
+      EXPECT_EQ(ReadFile(journal), StringList::JoinCrLf(LogForm().Memo) + "00030 end\r\n");
       EXPECT_EQ(session.Game().State(), autopilot ? gsShift : gsPause);
     }
     EXPECT_FALSE(fs::exists(journal)) << "a program that ends in order keeps no journal";
   }
   LogForm().JournalEnabled = false;
   Platform::SetProgramFolder("");
+}
+
+TEST_F(Reliability, JournalLeavesNoFolderWhereThereWasNone) {
+  // The program's folder is missing too, so the journal makes two folders.
+  const fs::path program = dir_ / "game", replays = program / "Replays";
+  Platform::SetProgramFolder(program.string());
+  const struct {
+    const char* before;  // what the replay folder was before the shift
+    bool exists, replay;
+  } folders[] = {{"no folder at all", false, false}, {"an empty folder", true, false}, {"a saved replay", true, true}};
+  const char* ends[] = {"abandoned from the pause", "played to its end", "program ended in order"};
+  for (const auto& f : folders)
+    for (const std::string end : ends) {
+      SCOPED_TRACE(std::string(f.before) + ", " + end);
+      fs::remove_all(program);
+      if (f.exists) fs::create_directories(replays);
+      if (f.replay) WriteFile(replays / "Atlanta0.txt", "Start time:0 map:Atlanta\r\n");
+      {
+        TSessionOptions options;
+        options.Seed = 9;
+        options.Sound = false;
+        TSession session(options);
+        session.Activate();
+        session.Key(VK_RETURN);
+        session.Char('1', false);
+        session.Key(VK_RETURN);
+        ASSERT_EQ(session.Game().State(), gsShift);
+        ASSERT_TRUE(fs::exists(replays / TLogForm::JournalName));
+        session.Game().ShiftLength = 150;
+        for (int i = 0; i < 120; ++i) session.TimerEvent();
+        if (end == ends[0]) {
+          session.Key(VK_ESCAPE);
+          session.Key(VK_DOWN);
+          session.Key(VK_RETURN);
+          ASSERT_EQ(session.Game().State(), gsMainMenu);
+        } else if (end == ends[1]) {
+          for (int i = 0; i < 40; ++i) session.TimerEvent();
+          ASSERT_EQ(session.Game().State(), gsShiftEnd);
+        }
+        // Gone already, not only once the program ends.
+        if (end != ends[2]) {
+          EXPECT_FALSE(fs::exists(replays / TLogForm::JournalName));
+        }
+      }
+      EXPECT_EQ(fs::exists(program), f.exists);
+      EXPECT_EQ(fs::exists(replays), f.exists);
+      if (f.exists) {
+        EXPECT_EQ(FolderEntries(replays).size(), f.replay ? 1u : 0u);
+      }
+    }
+  LogForm().JournalEnabled = false;
+  Platform::SetProgramFolder("");
+}
+
+TEST_F(Reliability, JournalFileEndsWithItsLatestClosingAfterAFailedWriteToo) {
+  const fs::path path = dir_ / "journal.txt";
+  Platform::TJournalFile file;
+  std::string why;
+  ASSERT_TRUE(file.Open(path.string(), why)) << why;
+  file.Append("00000 one\n");
+  ASSERT_TRUE(file.Flush("00100 end\n", why)) << why;
+  EXPECT_EQ(ReadFile(path), "00000 one\n00100 end\n");
+  {
+    // The disk fills in the middle of the next write-out: its lines stay pending.
+    TFileSizeLimit limit(24);
+    file.Append("00150 select a\n");
+    EXPECT_FALSE(file.Flush("00200 end\n", why));
+    EXPECT_FALSE(why.empty());
+  }
+  ASSERT_TRUE(file.Flush("00300 end\n", why)) << why;
+  EXPECT_EQ(ReadFile(path), "00000 one\n00150 select a\n00300 end\n");
+  // A shorter closing leaves nothing of the longer one behind it.
+  ASSERT_TRUE(file.Flush("end\n", why)) << why;
+  EXPECT_EQ(ReadFile(path), "00000 one\n00150 select a\nend\n");
+  file.Close(true);
+  EXPECT_FALSE(fs::exists(path));
 }
 
 // ---- saving names its file ----

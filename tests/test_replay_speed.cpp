@@ -134,6 +134,50 @@ TEST_F(ReplaySpeed, EveryFasterSpeedPassesThroughTheSameWorldAsSpeedOne) {
   EXPECT_TRUE(messages_.empty());
 }
 
+TEST_F(ReplaySpeed, SeekingInTheStormReachesTheWorldAndPictureOfPlayingThere) {
+  // A jump plays the log again unpainted; the storm's lightning is thrown in the
+  // ticks, so the world and, once the jump's clock has left the status line, the
+  // picture are those of the replay played to the same tick.
+  const std::vector<TGame::TSeek> ahead3 = {TGame::skMinuteAhead, TGame::skMinuteAhead, TGame::skMinuteAhead};
+  const std::int32_t lastMinute = endTick_ - 600;
+  const struct {
+    std::int32_t ticksBefore;
+    std::vector<TGame::TSeek> seeks;
+    std::int32_t tick;
+  } cases[] = {
+      {0, ahead3, 1800},
+      {2500, {TGame::skMinuteBack, TGame::skMinuteBack}, 1300},
+      {700, {TGame::skStart}, 0},
+      {0, {TGame::skLastMinute}, lastMinute},
+      {0, {TGame::skLastMinute, TGame::skMinuteBack, TGame::skMinuteAhead}, lastMinute},
+  };
+  constexpr int After = 50;  // the jump's clock shows for 40 ticks
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tick);
+    StartInstantReplay();
+    for (std::int32_t t = 0; t < c.ticksBefore; ++t) TimerEvent();
+    for (const TGame::TSeek where : c.seeks) {
+      game_.SeekReplay(where);
+      game_.Paint(10, 10, window_);
+    }
+    ASSERT_EQ(game_.State(), gsInstantReplay);
+    ASSERT_EQ(game_.GetRadar()->TicksPlayed, c.tick);
+    const TWorld sought = Capture(*game_.GetRadar());
+    for (int t = 0; t < After; ++t) TimerEvent();
+    const std::vector<TColor> picture(window_.Pixels(), window_.Pixels() + 650 * 560);
+    game_.Cancel();
+
+    StartInstantReplay();
+    for (std::int32_t t = 0; t < c.tick; ++t) TimerEvent();
+    EXPECT_EQ(sought, Capture(*game_.GetRadar()));
+    for (int t = 0; t < After; ++t) TimerEvent();
+    EXPECT_TRUE(picture == std::vector<TColor>(window_.Pixels(), window_.Pixels() + 650 * 560))
+        << "the picture " << After << " ticks after the jump";
+    game_.Cancel();
+  }
+  EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(ReplaySpeed, RightAndLeftStepThroughTheSpeedsAndSayIt) {
   StartInstantReplay();
   ASSERT_EQ(game_.ReplaySpeed, 1);

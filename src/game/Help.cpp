@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/Evaluation.h"
 #include "game/Game.h"
-#include "ui/Colours.h"
+#include "sim/Clock.h"
 #include "ui/BlockFont.h"
+#include "ui/Colours.h"
 
 using namespace BlockFont;
 
@@ -162,9 +164,12 @@ void TGame::DrawHelp() const {
   y += Pitch;
   DrawSmallText(c, Left, y, "A SHIFT PAYS A TENTH OF THE SALARY.", text);
   y += Pitch;
-  DrawSmallText(c, Left, y, "PROMOTED: NO CRASH, UNDER 5 MINUTES", text);
+  // An evaluation minute is six seconds of play, not sixty: the player is told the
+  // time on the clock that costs the promotion, from the rule itself.
+  const int promotionSeconds = PromotionMinutes * EvaluationMinuteTicks / TicksPerSecond;
+  DrawSmallText(c, Left, y, "PROMOTED: NO CRASH, UNDER " + std::to_string(promotionSeconds) + " SECONDS", text);
   y += Pitch;
-  DrawSmallText(c, Left, y, "CONFLICT, UNDER 5 MINUTES DELAY.", text);
+  DrawSmallText(c, Left, y, "OF CONFLICT, OF DELAY (ALL PLANES).", text);
   y += Pitch;
   DrawSmallText(c, Left, y, "A CRASH ENDS THE CAREER.", text);
   y += Pitch + Gap;

@@ -6,7 +6,6 @@
 #include <cctype>
 
 #include "game/Game.h"
-#include "sim/Weather.h"
 #include "sim/Clock.h"
 #include "sim/Radar.h"
 #include "replay/ShiftLog.h"
@@ -42,10 +41,6 @@ void TGame::SeekReplay(TSeek where) {
   }
   if (where == skMinuteAhead && target <= now) return;
 
-  // The storm draws its frame between ticks, as the faster replay speeds do for the
-  // paints they leave out. The current tick has been painted already; a replay from
-  // its start is painted once before its first tick (the key that began it repaints).
-  bool painted = true;
   if (target < now || where == skStart) {
     // From the log's start with the generator as the replay began, so the call signs
     // drawn afresh are the ones the replay drew.
@@ -53,11 +48,9 @@ void TGame::SeekReplay(TSeek where) {
     GameRandom() = replayRandom_;
     PrepareReplay();
     ReplaySpeed = speed;
-    painted = false;
   }
+  // Unpainted: the storm's lightning is thrown in the ticks, not when it is drawn.
   while (radar_ && radar_->TicksPlayed < target) {
-    if (!painted && radar_->Storm) radar_->Storm->DrawFrame();
-    painted = false;
     if (!ReplayTick()) {
       Cancel();
       return;

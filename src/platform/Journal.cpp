@@ -1,5 +1,6 @@
 #include "platform/Journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -34,23 +35,41 @@ bool TJournalFile::Open(const std::string& path, std::string& why) {
   fd_ = fd;
   path_ = path;
   pending_.clear();
+  kept_ = 0;
+  closing_ = std::string();
+  fileEnd_ = 0;
   return true;
 }
 
-bool TJournalFile::Flush(std::string& why) {
+bool TJournalFile::Flush(const std::string& closing, std::string& why) {
   if (fd_ < 0) return true;
+  if (pending_.empty() && closing_ == closing) return true;
+  // The new text goes where the last closing was, so that once the write is through
+  // the file ends with a closing again and holds no stale one in the middle.
+  const std::string text = pending_ + closing;
   size_t done = 0;
-  while (done < pending_.size()) {
-    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+  while (done < text.size()) {
+    const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, off_t(kept_ + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       why = std::strerror(errno);
-      pending_.erase(0, done);
+      fileEnd_ = std::max(fileEnd_, kept_ + done);
+      closing_.reset();
       return false;
     }
     done += size_t(n);
   }
+  const size_t end = kept_ + text.size();
+  // A shorter closing than the last must not leave the tail of the last one.
+  if (end < fileEnd_ && ::ftruncate(fd_, off_t(end)) != 0) {
+    why = std::strerror(errno);
+    closing_.reset();
+    return false;
+  }
+  kept_ += pending_.size();
   pending_.clear();
+  closing_ = closing;
+  fileEnd_ = end;
   // Some file systems cannot sync; what they hold is as safe as it gets there.
   if (::fdatasync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
     why = std::strerror(errno);

@@ -178,14 +178,33 @@ class TStagedFile {
 
 }  // namespace
 
-void CreateFolders(const std::string& folder) {
+std::string CreateFolders(const std::string& folder) {
   std::error_code ec;
   // Something that is not a folder in the way gives the clearer reason.
   if (std::filesystem::exists(folder, ec) && !std::filesystem::is_directory(folder, ec))
     throw FileError("Cannot create folder", folder, ENOTDIR);
-  std::filesystem::create_directories(folder, ec);
+  std::filesystem::path missing;
+  for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+    missing = p;
+    if (p == p.parent_path()) break;
+  }
+  const bool made = std::filesystem::create_directories(folder, ec);
   if (ec) throw std::runtime_error("Cannot create folder \"" + folder + "\": " + ec.message());
   if (!std::filesystem::is_directory(folder, ec)) throw FileError("Cannot create folder", folder, ENOTDIR);
+  return made ? missing.string() : std::string();
+}
+
+void RemoveEmptyFolders(const std::string& folder, const std::string& outermost) {
+  if (outermost.empty()) return;
+  std::vector<std::filesystem::path> chain;
+  for (std::filesystem::path p = folder;; p = p.parent_path()) {
+    chain.push_back(p);
+    if (p == outermost) break;
+    if (p.empty() || p == p.parent_path()) return;  // not one of its parents
+  }
+  // rmdir refuses a folder that holds anything, so nobody's file is ever removed.
+  for (const std::filesystem::path& p : chain)
+    if (::rmdir(p.c_str()) != 0) return;
 }
 
 std::string WriteNewFile(const std::string& folder, const std::function<std::string(int)>& nameFor,

@@ -8,10 +8,17 @@
 
 namespace Platform {
 
-// Creates the folder and any missing parents. Throws std::runtime_error naming the
-// folder and the reason when that fails or when something that is not a folder stands
-// in the way.
-void CreateFolders(const std::string& folder);
+// Creates the folder and any missing parents. Returns the outermost folder it made
+// (empty when the folder was there already), for RemoveEmptyFolders. Throws
+// std::runtime_error naming the folder and the reason when that fails or when
+// something that is not a folder stands in the way.
+std::string CreateFolders(const std::string& folder);
+
+// Removes the folder and its parents up to outermost, as CreateFolders returned it,
+// each only while it is empty: the folders a game made for a file it has removed
+// again, and nothing that holds anything. Stops at the first it cannot remove, and
+// does nothing when outermost is not the folder or one of its parents.
+void RemoveEmptyFolders(const std::string& folder, const std::string& outermost);
 
 // Writes the content into the folder under the first of nameFor(0), nameFor(1), ...
 // that does not exist yet and returns the full path. An existing file is never

@@ -182,12 +182,16 @@ std::string TLogForm::JournalPath() { return Platform::ReplayFolder() + "/" + Jo
 void TLogForm::OpenJournal() {
   journal_.Close(false);
   journalFlushedAt_ = 0;
+  journalTick_ = 0;
   if (!JournalEnabled) return;
   // A journal left behind is saved first; opening would empty it.
   RecoverJournal();
   std::string why;
   try {
-    Platform::CreateFolders(Platform::ReplayFolder());
+    // A folder made only for the journal goes again with it (EndJournal).
+    journalFolder_ = Platform::ReplayFolder();
+    const std::string made = Platform::CreateFolders(journalFolder_);
+    if (!made.empty()) journalMadeFolder_ = made;
   } catch (const std::exception& e) {
     why = e.what();
   }
@@ -200,6 +204,7 @@ void TLogForm::OpenJournal() {
 }
 
 void TLogForm::JournalTick(std::int32_t tick) {
+  journalTick_ = tick;
   if (journal_.IsOpen() && tick - journalFlushedAt_ >= JournalTicks) {
     journalFlushedAt_ = tick;
     FlushJournal();
@@ -207,15 +212,24 @@ void TLogForm::JournalTick(std::int32_t tick) {
 }
 
 void TLogForm::FlushJournal() {
-  if (!journal_.IsOpen() || !journal_.HasPending()) return;
+  if (!journal_.IsOpen()) return;
   std::string why;
-  if (!journal_.Flush(why) && !journalWarned_) {
+  // Closed by the end line at the tick the shift has reached, as a shift that ended
+  // there would be: its replay then runs to that tick and not only to the last line,
+  // which may be minutes older when nobody pressed a key.
+  if (!journal_.Flush(Stamped(journalTick_, "end") + "\r\n", why) && !journalWarned_) {
     journalWarned_ = true;
     Platform::Warn("cannot write the journal \"" + JournalPath() + "\": " + why);
   }
 }
 
-void TLogForm::EndJournal() { journal_.Close(true); }
+void TLogForm::EndJournal() {
+  journal_.Close(true);
+  // Leave no empty replay folder where there was none; one that holds a saved replay
+  // (or anything else) stays.
+  Platform::RemoveEmptyFolders(journalFolder_, journalMadeFolder_);
+  journalMadeFolder_.clear();
+}
 
 std::string TLogForm::RecoverJournal() {
   std::string saved;

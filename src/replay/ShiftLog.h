@@ -51,18 +51,20 @@ class TLogForm {
   // The journal: while a shift is played its log also goes to JournalName in the
   // replay folder, written out every JournalTicks of play and whenever FlushJournal
   // is called (pause, focus lost), so that a shift survives the program being killed
-  // or the power going. A shift that ends or is abandoned removes it; the next start
-  // turns one left behind into a replay file (RecoverJournal).
+  // or the power going. Every write-out closes it with the log's end line at the tick
+  // reached, which the next one replaces. A shift that ends or is abandoned removes
+  // it; the next start turns one left behind into a replay file (RecoverJournal).
   static constexpr const char* JournalName = ".current-shift.txt";
   static constexpr std::int32_t JournalTicks = 100;
   // Off by default: only a game played by a person keeps a journal, not the tests
   // and tools that run shifts by the thousand.
   bool JournalEnabled = false;
   static std::string JournalPath();
-  // Called once a tick of a shift with the radar clock.
+  // Called once a tick of a shift with the radar clock, after the tick's own lines.
   void JournalTick(std::int32_t tick);
   void FlushJournal();
-  // The shift is over (ended or abandoned): the journal goes.
+  // The shift is over (ended or abandoned): the journal goes, and with it the replay
+  // folder when it was made for the journal and holds nothing else.
   void EndJournal();
   // A journal left behind by a game that did not live to end its shift becomes the
   // first free replay file of its map; returns that file's name (without the folder),
@@ -104,6 +106,9 @@ class TLogForm {
   std::size_t lineCount_ = 0;
   Platform::TJournalFile journal_;
   std::int32_t journalFlushedAt_ = 0;
+  std::int32_t journalTick_ = 0;  // the shift's tick, for the journal's end line
+  std::string journalFolder_;
+  std::string journalMadeFolder_;  // the outermost folder made for the journal, if any
   bool journalWarned_ = false;
 };
 
