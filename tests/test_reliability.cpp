@@ -325,6 +325,23 @@ TEST(IniFileLines, ValuesKnowTheLineTheyWereReadFrom) {
 
 // ---- a replay that names a map the game does not have ----
 
+namespace {
+
+// A session of its own (seed 9, no sound) in the first Trainee shift, with its journal.
+std::unique_ptr<TSession> TraineeShift() {
+  TSessionOptions options;
+  options.Seed = 9;
+  options.Sound = false;
+  auto session = std::make_unique<TSession>(options);
+  session->Activate();
+  session->Key(VK_RETURN);
+  session->Char('1', false);
+  session->Key(VK_RETURN);
+  return session;
+}
+
+}  // namespace
+
 TEST_F(Reliability, UnknownMapIsExplainedOnceAndTheReplayWaitsForEscape) {
   Platform::SetProgramFolder(dir_.string());
   WriteFile(dir_ / "mars.txt", "Start time:0 map:Mars\r\n00005 up\r\n");
@@ -352,14 +369,8 @@ TEST_F(Reliability, JournalIsWrittenOutWhenTheWindowLosesFocusAndGoesWithAnOrder
   for (const bool autopilot : {false, true}) {
     SCOPED_TRACE(autopilot ? "autopilot plays" : "the player plays");
     {
-      TSessionOptions options;
-      options.Seed = 9;
-      options.Sound = false;
-      TSession session(options);
-      session.Activate();
-      session.Key(VK_RETURN);
-      session.Char('1', false);
-      session.Key(VK_RETURN);
+      const auto owned = TraineeShift();
+      TSession& session = *owned;
       ASSERT_EQ(session.Game().State(), gsShift);
       if (autopilot) session.SetAutopilot(std::make_unique<TAutopilot>(TAutopilot::amShift));
       for (int i = 0; i < 30; ++i) session.TimerEvent();
@@ -392,14 +403,8 @@ TEST_F(Reliability, JournalLeavesNoFolderWhereThereWasNone) {
       if (f.exists) fs::create_directories(replays);
       if (f.replay) WriteFile(replays / "Atlanta0.txt", "Start time:0 map:Atlanta\r\n");
       {
-        TSessionOptions options;
-        options.Seed = 9;
-        options.Sound = false;
-        TSession session(options);
-        session.Activate();
-        session.Key(VK_RETURN);
-        session.Char('1', false);
-        session.Key(VK_RETURN);
+        const auto owned = TraineeShift();
+        TSession& session = *owned;
         ASSERT_EQ(session.Game().State(), gsShift);
         ASSERT_TRUE(fs::exists(replays / TLogForm::JournalName));
         session.Game().ShiftLength = 150;
