@@ -656,8 +656,8 @@ TEST_F(AirplaneDrawing, SpawningShowsOnlyItsStripColumn) {
   EXPECT_EQ(departure->AltitudeChar(), "*");
   Redraw(*arrival);
   EXPECT_EQ(InScope(Paper), 630 * 420) << "no picture on the scope";
-  EXPECT_GT(InColumn(AirplaneSpawning, 1), 0);
-  EXPECT_EQ(InPanel(AirplaneSpawning), InColumn(AirplaneSpawning, 1));
+  EXPECT_GT(InColumn(Colour::AirplaneSpawning, 1), 0);
+  EXPECT_EQ(InPanel(Colour::AirplaneSpawning), InColumn(Colour::AirplaneSpawning, 1));
 }
 
 TEST_F(AirplaneDrawing, WaitingShowsStripInBlackAndNoPictureUntilSelected) {
@@ -669,10 +669,10 @@ TEST_F(AirplaneDrawing, WaitingShowsStripInBlackAndNoPictureUntilSelected) {
 
   ASSERT_TRUE(r->SelectAirplane('A'));
   Redraw(*a);
-  EXPECT_GT(InScope(::Selected), 0) << "the pending-heading arrow";
-  EXPECT_EQ(InScope(AirplaneWhite), 0);
-  EXPECT_EQ((InScope(HeightBarWhite) + InScope(HeightBarGray)) / 18, 2) << "pending level 1: two rungs";
-  EXPECT_GT(InColumn(::Selected, 1), 0);
+  EXPECT_GT(InScope(Colour::Selected), 0) << "the pending-heading arrow";
+  EXPECT_EQ(InScope(Colour::AirplaneWhite), 0);
+  EXPECT_EQ((InScope(Colour::HeightBarWhite) + InScope(Colour::HeightBarGray)) / 18, 2) << "pending level 1: two rungs";
+  EXPECT_GT(InColumn(Colour::Selected, 1), 0);
 }
 
 TEST_F(AirplaneDrawing, BarShowsOneRungPerFull500Feet) {
@@ -681,17 +681,17 @@ TEST_F(AirplaneDrawing, BarShowsOneRungPerFull500Feet) {
   for (const auto& c : cases) {
     a->AltitudeFeet = c.first;
     Redraw(*a);
-    const int rungs = (InScope(HeightBarWhite) + InScope(HeightBarGray)) / 18;
+    const int rungs = (InScope(Colour::HeightBarWhite) + InScope(Colour::HeightBarGray)) / 18;
     EXPECT_EQ(rungs, c.second) << c.first << " feet";
   }
   // Rungs rise from the position, white first, 3 and 4 pixels apart in turn.
   a->AltitudeFeet = 1500;
   Redraw(*a);
   const int px = 5 + 300 - 1, py = 120 + 240;
-  EXPECT_EQ(r->FramePicture.GetPixel(px, py), HeightBarWhite);
-  EXPECT_EQ(r->FramePicture.GetPixel(px + 3, py), HeightBarWhite);
-  EXPECT_EQ(r->FramePicture.GetPixel(px, py - 3), HeightBarGray);
-  EXPECT_EQ(r->FramePicture.GetPixel(px, py - 7), HeightBarWhite);
+  EXPECT_EQ(r->FramePicture.GetPixel(px, py), Colour::HeightBarWhite);
+  EXPECT_EQ(r->FramePicture.GetPixel(px + 3, py), Colour::HeightBarWhite);
+  EXPECT_EQ(r->FramePicture.GetPixel(px, py - 3), Colour::HeightBarGray);
+  EXPECT_EQ(r->FramePicture.GetPixel(px, py - 7), Colour::HeightBarWhite);
 }
 
 TEST_F(AirplaneDrawing, PictureSitsOnTopOfTheBar) {
@@ -705,13 +705,13 @@ TEST_F(AirplaneDrawing, PictureSitsOnTopOfTheBar) {
   a->AltitudeFeet = 1000;
   Redraw(*a);
   EXPECT_EQ(r->FramePicture.GetPixel(5 + 300 - 1, 120 + 240 - 7 - 15), 0x00FFFFu);
-  EXPECT_GT(InScope(AirplaneWhite), 0);
-  EXPECT_GT(InScope(AirplaneGray), 0);
+  EXPECT_GT(InScope(Colour::AirplaneWhite), 0);
+  EXPECT_GT(InScope(Colour::AirplaneGray), 0);
   EXPECT_GT(InScope(0x00FF00), 0) << "bright green light in phase 0";
   EXPECT_GT(InScope(0x0000FF), 0) << "bright red light in phase 0";
   // The letter label at (scope left + x + 18, scope top + y + 12).
-  EXPECT_GT(Count(AirplaneID, 300 + 18, 115 + 240 - 7 + 12, 300 + 18 + 16, 115 + 240 - 7 + 12 + 14), 0);
-  EXPECT_EQ(InScope(AirplaneID), Count(AirplaneID, 300 + 18, 115 + 240 - 7 + 12, 300 + 18 + 16,
+  EXPECT_GT(Count(Colour::AirplaneID, 300 + 18, 115 + 240 - 7 + 12, 300 + 18 + 16, 115 + 240 - 7 + 12 + 14), 0);
+  EXPECT_EQ(InScope(Colour::AirplaneID), Count(Colour::AirplaneID, 300 + 18, 115 + 240 - 7 + 12, 300 + 18 + 16,
                                        115 + 240 - 7 + 12 + 14));
 
   a->BlinkPhase = 4;
@@ -728,11 +728,11 @@ TEST_F(AirplaneDrawing, StripColumnByLetter) {
   ASSERT_EQ(c->Letter, 3);
   c->State = Spawning;  // a colour that stands out in the panel
   Redraw(*c);
-  EXPECT_GT(InColumn(AirplaneSpawning, 3), 0);
-  EXPECT_EQ(InPanel(AirplaneSpawning), InColumn(AirplaneSpawning, 3));
+  EXPECT_GT(InColumn(Colour::AirplaneSpawning, 3), 0);
+  EXPECT_EQ(InPanel(Colour::AirplaneSpawning), InColumn(Colour::AirplaneSpawning, 3));
   // Four rows: letter, origin, destination, altitude.
   for (int row = 0; row < 4; ++row)
-    EXPECT_GT(Count(AirplaneSpawning, 246, 4 + 20 * row, 262, 18 + 20 * row), 0) << row;
+    EXPECT_GT(Count(Colour::AirplaneSpawning, 246, 4 + 20 * row, 262, 18 + 20 * row), 0) << row;
 }
 
 TEST_F(AirplaneDrawing, CrashAlertInColourPaintsEverythingButTheLights) {
@@ -742,17 +742,17 @@ TEST_F(AirplaneDrawing, CrashAlertInColourPaintsEverythingButTheLights) {
   r->CurrentAlert = r->Alerts[0].get();
   r->AlertDisplayMode = 2;
   Redraw(*a);
-  for (TColor c : {AirplaneWhite, AirplaneGray, HeightBarWhite, HeightBarGray, TColor(0x00FFFF), TColor(0)})
+  for (TColor c : {Colour::AirplaneWhite, Colour::AirplaneGray, Colour::HeightBarWhite, Colour::HeightBarGray, TColor(0x00FFFF), TColor(0)})
     EXPECT_EQ(InScope(c) + InColumn(c, 1), 0) << std::hex << c;
-  EXPECT_GT(InScope(AlertCrash), 0);
-  EXPECT_GT(InColumn(AlertCrash, 1), 0);
+  EXPECT_GT(InScope(Colour::AlertCrash), 0);
+  EXPECT_GT(InColumn(Colour::AlertCrash, 1), 0);
   EXPECT_GT(InScope(0x00FF00), 0);
   EXPECT_GT(InScope(0x0000FF), 0);
 
   r->AlertDisplayMode = 1;  // white lines: the aircraft looks as always
   Redraw(*a);
-  EXPECT_EQ(InScope(AlertCrash), 0);
-  EXPECT_GT(InScope(AirplaneWhite), 0);
+  EXPECT_EQ(InScope(Colour::AlertCrash), 0);
+  EXPECT_GT(InScope(Colour::AirplaneWhite), 0);
 }
 
 TEST_F(AirplaneDrawing, ConflictInColourPaintsBothAircraft) {
@@ -764,12 +764,12 @@ TEST_F(AirplaneDrawing, ConflictInColourPaintsBothAircraft) {
   r->AlertDisplayMode = 2;
   for (TAirplane* x : {a, b}) {
     Redraw(*x);
-    EXPECT_GT(InScope(AlertConflict), 0);
-    EXPECT_EQ(InScope(AirplaneWhite), 0);
+    EXPECT_GT(InScope(Colour::AlertConflict), 0);
+    EXPECT_EQ(InScope(Colour::AirplaneWhite), 0);
   }
   Redraw(*other);
-  EXPECT_EQ(InScope(AlertConflict), 0);
-  EXPECT_GT(InScope(AirplaneWhite), 0);
+  EXPECT_EQ(InScope(Colour::AlertConflict), 0);
+  EXPECT_GT(InScope(Colour::AirplaneWhite), 0);
 }
 
 TEST_F(AirplaneDrawing, SelectedShowsItsClearanceOnTheStatusLine) {
@@ -779,11 +779,11 @@ TEST_F(AirplaneDrawing, SelectedShowsItsClearanceOnTheStatusLine) {
   Redraw(*a);
   EXPECT_EQ(r->StatusLine, a->ClearanceText());
   EXPECT_EQ(r->StatusTicks, 40);
-  EXPECT_GT(Count(IssueSelect, 0, 90, 630, 115), 0);
-  EXPECT_GT(InScope(::Selected), 0);
-  EXPECT_EQ(InScope(AirplaneWhite), 0);
+  EXPECT_GT(Count(Colour::IssueSelect, 0, 90, 630, 115), 0);
+  EXPECT_GT(InScope(Colour::Selected), 0);
+  EXPECT_EQ(InScope(Colour::AirplaneWhite), 0);
   // The bar shows the pending level: 4000 feet, eight rungs.
-  EXPECT_EQ((InScope(HeightBarWhite) + InScope(HeightBarGray)) / 18, 8);
+  EXPECT_EQ((InScope(Colour::HeightBarWhite) + InScope(Colour::HeightBarGray)) / 18, 8);
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ PixelSet Labels(const TRadar& radar, const std::vector<std::pair<std::pair<int, 
   TBitmap reference(radar.BackgroundPicture.Width(), radar.BackgroundPicture.Height(), 0);
   for (const auto& t : texts)
     BlockFont::DrawSmallText(reference, radar.Scope.Left + t.first.first, radar.Scope.Top + t.first.second, t.second,
-                         AirportName);
-  return PixelsOf(reference, AirportName);
+                         Colour::AirportName);
+  return PixelsOf(reference, Colour::AirportName);
 }
 
 PixelSet Shifted(const PixelSet& s, int dy) {
@@ -81,8 +81,8 @@ TEST_F(AirportVariantTest, DenverRunwayRunsSouthFromTheAirportWithTheCodeWritten
   std::vector<std::pair<int, int>> runway;
   for (int y = 140; y <= 185; y += 3)
     for (int x = 297; x <= 303; x += 3) runway.push_back({x, y});
-  EXPECT_EQ(PixelsOf(radar->BackgroundPicture, AirportRunway), Blocks(*radar, runway));
-  EXPECT_EQ(PixelsOf(radar->BackgroundPicture, AirportName),
+  EXPECT_EQ(PixelsOf(radar->BackgroundPicture, Colour::AirportRunway), Blocks(*radar, runway));
+  EXPECT_EQ(PixelsOf(radar->BackgroundPicture, Colour::AirportName),
             Labels(*radar, {{{280, 135}, "D"}, {{280, 155}, "N"}, {{280, 175}, "V"}}));
 }
 
@@ -90,8 +90,8 @@ TEST_F(AirportVariantTest, DenverPhaseTwoLightsTopAndBottomRows) {
   auto radar = OneAirport<TAirportDenver>("DNV", {10, 8}, {10, 7}, {10, 15});
   AirportOf(*radar).LightPhase = 2;
   const TBitmap& frame = Frame(*radar);
-  EXPECT_EQ(PixelsOf(frame, AirportDepartDot), Blocks(*radar, {{294, 110}, {306, 110}, {294, 128}, {306, 128}}));
-  EXPECT_EQ(PixelsOf(frame, AirportLandDot), Blocks(*radar, {{294, 190}, {306, 190}, {294, 208}, {306, 208}}));
+  EXPECT_EQ(PixelsOf(frame, Colour::AirportDepartDot), Blocks(*radar, {{294, 110}, {306, 110}, {294, 128}, {306, 128}}));
+  EXPECT_EQ(PixelsOf(frame, Colour::AirportLandDot), Blocks(*radar, {{294, 190}, {306, 190}, {294, 208}, {306, 208}}));
 }
 
 TEST_F(AirportVariantTest, DenverLightsClimbOneRowPerTickAndWrapToTheBottom) {
@@ -111,8 +111,8 @@ TEST_F(AirportVariantTest, DenverLightsClimbOneRowPerTickAndWrapToTheBottom) {
         land.push_back({300 - 6 + 3 * c, 140 + 50 + 3 * r});
       }
     const TBitmap& frame = Frame(*radar);
-    EXPECT_EQ(PixelsOf(frame, AirportDepartDot), Blocks(*radar, depart));
-    EXPECT_EQ(PixelsOf(frame, AirportLandDot), Blocks(*radar, land));
+    EXPECT_EQ(PixelsOf(frame, Colour::AirportDepartDot), Blocks(*radar, depart));
+    EXPECT_EQ(PixelsOf(frame, Colour::AirportLandDot), Blocks(*radar, land));
   }
 }
 
@@ -121,10 +121,10 @@ TEST_F(AirportVariantTest, DenverLightsClimbOneRowPerTickAndWrapToTheBottom) {
 TEST_F(AirportVariantTest, WashingtonDrawsTheDenverPictureWithItsLettersFivePixelsLower) {
   auto denver = OneAirport<TAirportDenver>("WSH", {10, 8}, {10, 7}, {10, 15});
   auto washington = OneAirport<TAirportWashington>("WSH", {10, 8}, {10, 7}, {10, 15});
-  EXPECT_EQ(PixelsOf(washington->BackgroundPicture, AirportRunway),
-            PixelsOf(denver->BackgroundPicture, AirportRunway));
-  const PixelSet letters = PixelsOf(washington->BackgroundPicture, AirportName);
-  EXPECT_EQ(letters, Shifted(PixelsOf(denver->BackgroundPicture, AirportName), 5));
+  EXPECT_EQ(PixelsOf(washington->BackgroundPicture, Colour::AirportRunway),
+            PixelsOf(denver->BackgroundPicture, Colour::AirportRunway));
+  const PixelSet letters = PixelsOf(washington->BackgroundPicture, Colour::AirportName);
+  EXPECT_EQ(letters, Shifted(PixelsOf(denver->BackgroundPicture, Colour::AirportName), 5));
   EXPECT_EQ(letters, Labels(*washington, {{{280, 140}, "W"}, {{280, 160}, "S"}, {{280, 180}, "H"}}));
   // Twelve ticks run both six-phase cycles twice; every frame's lights match.
   for (int tick = 0; tick <= 12; ++tick) {
@@ -136,10 +136,10 @@ TEST_F(AirportVariantTest, WashingtonDrawsTheDenverPictureWithItsLettersFivePixe
     EXPECT_EQ(AirportOf(*washington).LightPhase, tick % 6);
     const TBitmap& d = Frame(*denver);
     const TBitmap& w = Frame(*washington);
-    const PixelSet depart = PixelsOf(w, AirportDepartDot), land = PixelsOf(w, AirportLandDot);
+    const PixelSet depart = PixelsOf(w, Colour::AirportDepartDot), land = PixelsOf(w, Colour::AirportLandDot);
     EXPECT_EQ(depart.size(), tick % 6 == 2 ? 36u : 18u);
-    EXPECT_EQ(depart, PixelsOf(d, AirportDepartDot));
-    EXPECT_EQ(land, PixelsOf(d, AirportLandDot));
+    EXPECT_EQ(depart, PixelsOf(d, Colour::AirportDepartDot));
+    EXPECT_EQ(land, PixelsOf(d, Colour::AirportLandDot));
   }
 }
 
@@ -153,8 +153,8 @@ TEST_F(AirportVariantTest, WashingtonLightsIgnoreTheGeometryFields) {
   airport.LandingX = 40;
   airport.LightPhase = 2;
   const TBitmap& frame = Frame(*radar);
-  EXPECT_EQ(PixelsOf(frame, AirportDepartDot), Blocks(*radar, {{444, 230}, {456, 230}, {444, 248}, {456, 248}}));
-  EXPECT_EQ(PixelsOf(frame, AirportLandDot), Blocks(*radar, {{444, 310}, {456, 310}, {444, 328}, {456, 328}}));
+  EXPECT_EQ(PixelsOf(frame, Colour::AirportDepartDot), Blocks(*radar, {{444, 230}, {456, 230}, {444, 248}, {456, 248}}));
+  EXPECT_EQ(PixelsOf(frame, Colour::AirportLandDot), Blocks(*radar, {{444, 310}, {456, 310}, {444, 328}, {456, 328}}));
 }
 
 // ---- New York's LGA ----
@@ -177,8 +177,8 @@ TEST_F(AirportVariantTest, LoganShowsTheSameDiagonalRunwayOnEveryFrameAndNoLight
     for (int px = from; px <= to; ++px) band.insert({left + px, top + py});
   }
   ASSERT_EQ(band.size(), 237u);
-  const PixelSet runway = PixelsOf(radar->BackgroundPicture, AirportRunway);
-  const PixelSet name = PixelsOf(radar->BackgroundPicture, AirportName);
+  const PixelSet runway = PixelsOf(radar->BackgroundPicture, Colour::AirportRunway);
+  const PixelSet name = PixelsOf(radar->BackgroundPicture, Colour::AirportName);
   EXPECT_EQ(name, Labels(*radar, {{{290, 120}, "LGA"}}));
   // The code is drawn after the runway and may cover its lower end.
   for (const auto& p : runway) EXPECT_EQ(band.count(p), 1u) << p.first << "," << p.second;
@@ -192,10 +192,10 @@ TEST_F(AirportVariantTest, LoganShowsTheSameDiagonalRunwayOnEveryFrameAndNoLight
     radar->Tick();
     EXPECT_EQ(airport.LightPhase, 0);
     const TBitmap& frame = Frame(*radar);
-    EXPECT_TRUE(PixelsOf(frame, AirportDepartDot).empty());
-    EXPECT_TRUE(PixelsOf(frame, AirportLandDot).empty());
-    EXPECT_EQ(PixelsOf(frame, AirportRunway), PixelsOf(first, AirportRunway));
-    EXPECT_EQ(PixelsOf(frame, AirportName), PixelsOf(first, AirportName));
+    EXPECT_TRUE(PixelsOf(frame, Colour::AirportDepartDot).empty());
+    EXPECT_TRUE(PixelsOf(frame, Colour::AirportLandDot).empty());
+    EXPECT_EQ(PixelsOf(frame, Colour::AirportRunway), PixelsOf(first, Colour::AirportRunway));
+    EXPECT_EQ(PixelsOf(frame, Colour::AirportName), PixelsOf(first, Colour::AirportName));
   }
 }
 
@@ -211,7 +211,7 @@ TEST_F(AirportVariantTest, PlainLookingVariantsMatchThePlainAirport) {
       newYork->Tick();
     }
     const TBitmap p = Frame(*plain), f = Frame(*fortWorth), n = Frame(*newYork);
-    for (TColor c : {AirportRunway, AirportName, AirportDepartDot, AirportLandDot}) {
+    for (TColor c : {Colour::AirportRunway, Colour::AirportName, Colour::AirportDepartDot, Colour::AirportLandDot}) {
       EXPECT_FALSE(PixelsOf(p, c).empty());
       EXPECT_EQ(PixelsOf(f, c), PixelsOf(p, c));
       EXPECT_EQ(PixelsOf(n, c), PixelsOf(p, c));
@@ -226,8 +226,8 @@ TEST_F(AirportVariantTest, DallasShortRunwayWithTheCodeBelow) {
   std::vector<std::pair<int, int>> runway;
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 13; ++c) runway.push_back({450 - 15 + 3 * c, 100 - 2 + 3 * r});
-  EXPECT_EQ(PixelsOf(radar->BackgroundPicture, AirportRunway), Blocks(*radar, runway));
-  EXPECT_EQ(PixelsOf(radar->BackgroundPicture, AirportName), Labels(*radar, {{{440, 116}, "DAL"}}));
+  EXPECT_EQ(PixelsOf(radar->BackgroundPicture, Colour::AirportRunway), Blocks(*radar, runway));
+  EXPECT_EQ(PixelsOf(radar->BackgroundPicture, Colour::AirportName), Labels(*radar, {{{440, 116}, "DAL"}}));
 }
 
 TEST_F(AirportVariantTest, DallasLightsChaseEastwards) {
@@ -247,7 +247,7 @@ TEST_F(AirportVariantTest, DallasLightsChaseEastwards) {
         land.push_back({450 - 52 + 3 * c, 100 - 3 + 3 * r});
       }
     const TBitmap& frame = Frame(*radar);
-    EXPECT_EQ(PixelsOf(frame, AirportDepartDot), Blocks(*radar, depart));
-    EXPECT_EQ(PixelsOf(frame, AirportLandDot), Blocks(*radar, land));
+    EXPECT_EQ(PixelsOf(frame, Colour::AirportDepartDot), Blocks(*radar, depart));
+    EXPECT_EQ(PixelsOf(frame, Colour::AirportLandDot), Blocks(*radar, land));
   }
 }

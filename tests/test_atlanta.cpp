@@ -126,21 +126,21 @@ TEST_F(AtlantaTest, GridDotsLeaveObjectsAndLeftFixLabelsFree) {
                         {6, 20}, {15, 20}, {20, 10}, {8, 10}, {15, 10}};
   for (const TCell& c : free) {
     const TColor colour = GridPointColour(*Radar, c.first, c.second);
-    EXPECT_NE(colour, RadarDot) << c.first << "," << c.second;
-    EXPECT_NE(colour, RouteDot) << c.first << "," << c.second;
+    EXPECT_NE(colour, Colour::RadarDot) << c.first << "," << c.second;
+    EXPECT_NE(colour, Colour::RouteDot) << c.first << "," << c.second;
   }
   // Column 1 stays free only beside an object: (1, 0) has none to its left.
   const TCell dotted[] = {{0, 0}, {1, 0}, {1, 5}, {3, 1}, {10, 5}, {19, 19}, {20, 0}, {20, 20}, {12, 15}};
-  for (const TCell& c : dotted) EXPECT_EQ(GridPointColour(*Radar, c.first, c.second), RadarDot) << c.first << "," << c.second;
+  for (const TCell& c : dotted) EXPECT_EQ(GridPointColour(*Radar, c.first, c.second), Colour::RadarDot) << c.first << "," << c.second;
 }
 
 TEST_F(AtlantaTest, StillPictureHoldsLabelsRunwayAndTowerButNothingThatMoves) {
   const TBitmap& bg = Radar->BackgroundPicture;
   // Eight fix labels, one airport name, the runway and the VOR mast.
-  EXPECT_GT(ColourStats(bg, ExitName).Count, 0);
-  EXPECT_EQ(ColourStats(bg, AirportRunway).Count, 74 * 9);
-  EXPECT_EQ(ColourStats(bg, VorTower).Count, 24 * 9);
-  EXPECT_GT(ColourStats(bg, AirportName).Count, 0);
+  EXPECT_GT(ColourStats(bg, Colour::ExitName).Count, 0);
+  EXPECT_EQ(ColourStats(bg, Colour::AirportRunway).Count, 74 * 9);
+  EXPECT_EQ(ColourStats(bg, Colour::VorTower).Count, 24 * 9);
+  EXPECT_GT(ColourStats(bg, Colour::AirportName).Count, 0);
   // Each label at its place by its edge.
   struct Label {
     const char* Text;
@@ -150,13 +150,13 @@ TEST_F(AtlantaTest, StillPictureHoldsLabelsRunwayAndTowerButNothingThatMoves) {
                           {"CHI", -2, 60},   {"DAL", -2, 200}, {"NOR", -2, 340},  {"LON", 582, 200}};
   TBitmap expected(bg.Width(), bg.Height());
   for (const Label& l : labels)
-    BlockFont::DrawSmallText(expected, Radar->Scope.Left + l.X, Radar->Scope.Top + l.Y, l.Text, ExitName);
-  BlockFont::DrawSmallText(expected, Radar->Scope.Left + 240 - 16, Radar->Scope.Top + 200 + 24, "ATL", AirportName);
-  for (TColor text : {ExitName, AirportName})
+    BlockFont::DrawSmallText(expected, Radar->Scope.Left + l.X, Radar->Scope.Top + l.Y, l.Text, Colour::ExitName);
+  BlockFont::DrawSmallText(expected, Radar->Scope.Left + 240 - 16, Radar->Scope.Top + 200 + 24, "ATL", Colour::AirportName);
+  for (TColor text : {Colour::ExitName, Colour::AirportName})
     for (int y = 0; y < bg.Height(); ++y)
       for (int x = 0; x < bg.Width(); ++x)
         ASSERT_EQ(bg.GetPixel(x, y) == text, expected.GetPixel(x, y) == text) << x << "," << y;
-  for (TColor moving : {VorBlink, RadarDishColor, AirportDepartDot, AirportLandDot})
+  for (TColor moving : {Colour::VorBlink, Colour::RadarDishColor, Colour::AirportDepartDot, Colour::AirportLandDot})
     EXPECT_EQ(ColourStats(bg, moving).Count, 0);
 }
 
@@ -166,22 +166,22 @@ TEST_F(AtlantaTest, FrameAddsLightsBeaconAndDish) {
   const TBitmap& f = Radar->FramePicture;
   // Phase 0 of everything: four lamps in two rows on each side of the runway, the
   // beacon's dot, the dish's first picture.
-  const TPixelStats depart = ColourStats(f, AirportDepartDot);
+  const TPixelStats depart = ColourStats(f, Colour::AirportDepartDot);
   EXPECT_EQ(depart.Count, 8 * 9);
   EXPECT_EQ(depart.Left, 5 + 240 - 80);
   EXPECT_EQ(depart.Top, 120 + 200 - 3);
-  const TPixelStats land = ColourStats(f, AirportLandDot);
+  const TPixelStats land = ColourStats(f, Colour::AirportLandDot);
   EXPECT_EQ(land.Count, 8 * 9);
   EXPECT_EQ(land.Left, 5 + 240 + 40);
-  const TPixelStats beacon = ColourStats(f, VorBlink);
+  const TPixelStats beacon = ColourStats(f, Colour::VorBlink);
   EXPECT_EQ(beacon.Count, 9);
   EXPECT_EQ(beacon.Left, 5 + 450);
   EXPECT_EQ(beacon.Top, 120 + 200 - 30);
-  EXPECT_EQ(ColourStats(f, RadarDishColor).Count, 36 * 9);
+  EXPECT_EQ(ColourStats(f, Colour::RadarDishColor).Count, 36 * 9);
   // The window gets the frame at the offset asked for.
-  EXPECT_EQ(window.GetPixel(10 + depart.Left, 10 + depart.Top), AirportDepartDot);
+  EXPECT_EQ(window.GetPixel(10 + depart.Left, 10 + depart.Top), Colour::AirportDepartDot);
   // The frame starts from the still picture.
-  EXPECT_EQ(f.GetPixel(5 + 60, 120 + 20), RadarDot);
+  EXPECT_EQ(f.GetPixel(5 + 60, 120 + 20), Colour::RadarDot);
 }
 
 TEST_F(AtlantaTest, ArrivalFromMiamiHoldsRightAtTheVor) {

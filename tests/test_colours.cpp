@@ -55,11 +55,11 @@ class ColourScheme : public ::testing::Test {
 TEST(ColourRoles, TableMatchesTheNamedGlobals) {
   const TColourRole* roles = ColourRoles();
   EXPECT_STREQ(roles[0].Key, "ExitName");
-  EXPECT_EQ(roles[0].Value, &ExitName);
+  EXPECT_EQ(roles[0].Value, &Colour::ExitName);
   EXPECT_STREQ(roles[2].Key, "Yellow");
-  EXPECT_EQ(roles[2].Value, &Yellow);
+  EXPECT_EQ(roles[2].Value, &Colour::Yellow);
   EXPECT_STREQ(roles[39].Key, "Capitol");
-  EXPECT_EQ(roles[39].Value, &Capitol);
+  EXPECT_EQ(roles[39].Value, &Colour::Capitol);
   for (size_t i = 0; i < ColourRoleCount; ++i)
     for (size_t j = i + 1; j < ColourRoleCount; ++j) EXPECT_NE(roles[i].Value, roles[j].Value) << roles[i].Key;
 }
@@ -68,13 +68,13 @@ TEST_F(ColourScheme, BuiltInSchemesSetEveryRoleAndTheName) {
   SetAtariColours();
   EXPECT_EQ(ColourSchemeName, "ATARI");
   ExpectScheme(true);
-  EXPECT_EQ(RadarBackground, 0xFFA055u);
-  EXPECT_EQ(AlertConflict, 0xFF0000u);
+  EXPECT_EQ(Colour::RadarBackground, 0xFFA055u);
+  EXPECT_EQ(Colour::AlertConflict, 0xFF0000u);
   SetC64Colours();
   EXPECT_EQ(ColourSchemeName, "C64");
   ExpectScheme(false);
-  EXPECT_EQ(RadarBackground, 0xAE1B21u);
-  EXPECT_EQ(Yellow, RGBColor(223, 246, 10));
+  EXPECT_EQ(Colour::RadarBackground, 0xAE1B21u);
+  EXPECT_EQ(Colour::Yellow, RGBColor(223, 246, 10));
 }
 
 // The settings file exactly as the game writes it.
@@ -263,12 +263,12 @@ TEST_F(ColourScheme, UserSectionIsTheWholeScheme) {
   WriteWithScheme("Night", "\r\n[Night]\r\nYellow=255\r\nRadarBackground=$10\r\nClock=blue\r\nIssue=\r\n");
   LoadColourScheme();
   EXPECT_EQ(ColourSchemeName, "C64");
-  EXPECT_EQ(Yellow, RGBColor(255, 0, 0));
-  EXPECT_EQ(RadarBackground, 0x10u);
-  EXPECT_EQ(Clock, 0u);
-  EXPECT_EQ(Issue, 0u);
-  EXPECT_EQ(Capitol, 0u);
-  EXPECT_EQ(AirplaneID, 0u);
+  EXPECT_EQ(Colour::Yellow, RGBColor(255, 0, 0));
+  EXPECT_EQ(Colour::RadarBackground, 0x10u);
+  EXPECT_EQ(Colour::Clock, 0u);
+  EXPECT_EQ(Colour::Issue, 0u);
+  EXPECT_EQ(Colour::Capitol, 0u);
+  EXPECT_EQ(Colour::AirplaneID, 0u);
 }
 
 TEST_F(ColourScheme, SectionWithoutCapitolDrawsItBlack) {
@@ -279,14 +279,14 @@ TEST_F(ColourScheme, SectionWithoutCapitolDrawsItBlack) {
   text.replace(text.find("ColorScheme=C64"), 15, "ColorScheme=ATARI");
   WriteFile(ini_, text);
   LoadColourScheme();
-  EXPECT_EQ(Capitol, 0u);
-  EXPECT_EQ(WhiteHouse, 0xFFFFFFu);
-  EXPECT_EQ(RadarBackground, 0xFFA055u);
+  EXPECT_EQ(Colour::Capitol, 0u);
+  EXPECT_EQ(Colour::WhiteHouse, 0xFFFFFFu);
+  EXPECT_EQ(Colour::RadarBackground, 0xFFA055u);
 }
 
 TEST_F(ColourScheme, LoadWithoutFileChangesNothing) {
   LoadColourScheme();
   EXPECT_EQ(ColourSchemeName, "none");
-  EXPECT_EQ(Capitol, 0x123456u);
+  EXPECT_EQ(Colour::Capitol, 0x123456u);
   EXPECT_FALSE(fs::exists(ini_));
 }

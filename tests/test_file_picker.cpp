@@ -131,7 +131,7 @@ TEST(FilePicker, DrawsNamesTheFontCannotShow) {
   TBitmap canvas(650, 560);
   SetC64Colours();
   EXPECT_NO_THROW(p.Draw(canvas, 10, 10));
-  EXPECT_EQ(canvas.GetPixel(60, 110), ScoreBackground);
+  EXPECT_EQ(canvas.GetPixel(60, 110), Colour::ScoreBackground);
 }
 
 TEST(FilePicker, AClickChoosesAnEntryAndASecondOneOpensIt) {

@@ -44,20 +44,20 @@ TEST(Radar, FreshRadarIsEmptyAndDrawn) {
   EXPECT_EQ(r->BackgroundPicture.Width(), 630);
   EXPECT_EQ(r->BackgroundPicture.Height(), 535);
   const TBitmap& bg = r->BackgroundPicture;
-  EXPECT_EQ(bg.GetPixel(5, 2), ClockBackground);       // clock box
+  EXPECT_EQ(bg.GetPixel(5, 2), Colour::ClockBackground);       // clock box
   EXPECT_EQ(bg.GetPixel(129, 50), 0u);                  // bar right of the clock box
   EXPECT_EQ(bg.GetPixel(60, 21), 0u);                   // bar under it
-  EXPECT_EQ(bg.GetPixel(300, 88), StatusBackground);    // panel
+  EXPECT_EQ(bg.GetPixel(300, 88), Colour::StatusBackground);    // panel
   EXPECT_EQ(bg.GetPixel(300, 100), 0u);                 // the status strip stays black
-  EXPECT_EQ(bg.GetPixel(3, 118), RadarBackground);      // scope
+  EXPECT_EQ(bg.GetPixel(3, 118), Colour::RadarBackground);      // scope
   // Grid dot of cell (3, 4): block at (5 + 90, 120 + 80).
-  EXPECT_EQ(bg.GetPixel(95, 200), RadarDot);
-  EXPECT_EQ(bg.GetPixel(97, 202), RadarDot);
-  EXPECT_EQ(bg.GetPixel(98, 200), RadarBackground);
+  EXPECT_EQ(bg.GetPixel(95, 200), Colour::RadarDot);
+  EXPECT_EQ(bg.GetPixel(97, 202), Colour::RadarDot);
+  EXPECT_EQ(bg.GetPixel(98, 200), Colour::RadarBackground);
   // No dot under the exit fix at (0, 0), nor next to it in column 1.
-  EXPECT_NE(bg.GetPixel(5, 120), RadarDot);
-  EXPECT_NE(bg.GetPixel(35, 120), RadarDot);
-  EXPECT_EQ(bg.GetPixel(65, 120), RadarDot);
+  EXPECT_NE(bg.GetPixel(5, 120), Colour::RadarDot);
+  EXPECT_NE(bg.GetPixel(35, 120), Colour::RadarDot);
+  EXPECT_EQ(bg.GetPixel(65, 120), Colour::RadarDot);
 }
 
 TEST(Radar, StatusLineThenQueuedMessageThenEmpty) {
@@ -122,12 +122,12 @@ TEST(Radar, ClockShowsStartTimeOnTheFirstFrame) {
   TBitmap canvas(650, 560);
   r->Draw(10, 10, canvas);
   TBitmap expected(630, 535);
-  BlockFont::DrawSmallText(expected, 2, 4, "01:50:00", Clock);
+  BlockFont::DrawSmallText(expected, 2, 4, "01:50:00", Colour::Clock);
   int checked = 0;
   for (int y = 4; y < 18; ++y)
     for (int x = 2; x < 2 + 16 * 8; ++x)
-      if (expected.GetPixel(x, y) == Clock) {
-        EXPECT_EQ(canvas.GetPixel(10 + x, 10 + y), Clock);
+      if (expected.GetPixel(x, y) == Colour::Clock) {
+        EXPECT_EQ(canvas.GetPixel(10 + x, 10 + y), Colour::Clock);
         ++checked;
       }
   EXPECT_GT(checked, 50);

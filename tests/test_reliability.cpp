@@ -300,7 +300,7 @@ TEST_F(Reliability, SettingsProblemsNameTheirLineInOneLineAndOpenNoBox) {
   // An out-of-range colour keeps its low 24 bits.
   WriteFile(ini, with("Clock=$AF6DF", "Clock=$FF00FF00"));
   LoadColourScheme();
-  EXPECT_EQ(Clock, 0x00FF00u);
+  EXPECT_EQ(Colour::Clock, 0x00FF00u);
 
   // Start-up reads the file before the window exists; the window opens no message
   // box about it, and the line waits for the program to print it.
@@ -310,7 +310,7 @@ TEST_F(Reliability, SettingsProblemsNameTheirLineInOneLineAndOpenNoBox) {
   { TForm1 window(&seed); }
   EXPECT_TRUE(messages_.empty());
   EXPECT_NE(TakeSettingsMessage().find("line 8: Clock=blue"), std::string::npos);
-  EXPECT_EQ(Clock, 0u);
+  EXPECT_EQ(Colour::Clock, 0u);
 }
 
 TEST(IniFileLines, ValuesKnowTheLineTheyWereReadFrom) {

@@ -97,9 +97,9 @@ TEST_F(SceneryTest, OutboundHeadingsFollowTheEdges) {
 TEST_F(SceneryTest, CityDrawsItsNameIntoTheBackgroundOnly) {
   auto radar = MakeTestMap([](TTestMap& m) { m.AddCity({6, 0}, "WSH"); });
   TBitmap expected(radar->BackgroundPicture.Width(), radar->BackgroundPicture.Height());
-  BlockFont::DrawSmallText(expected, radar->Scope.Left + 162, radar->Scope.Top + 5, "WSH", ExitName);
-  ASSERT_GT(ColourStats(expected, ExitName).Count, 0);
-  EXPECT_TRUE(SamePixelsOfColour(radar->BackgroundPicture, expected, ExitName));
+  BlockFont::DrawSmallText(expected, radar->Scope.Left + 162, radar->Scope.Top + 5, "WSH", Colour::ExitName);
+  ASSERT_GT(ColourStats(expected, Colour::ExitName).Count, 0);
+  EXPECT_TRUE(SamePixelsOfColour(radar->BackgroundPicture, expected, Colour::ExitName));
 }
 
 // ---- cell flags of the fixed objects ----
@@ -159,7 +159,7 @@ TEST_F(SceneryTest, VorBeaconGrowsFromADotToARingAndVanishes) {
     vor.Phase = phase;
     radar->FramePicture.Clear(0);
     vor.DrawFrame();
-    const TPixelStats s = ColourStats(radar->FramePicture, VorBlink);
+    const TPixelStats s = ColourStats(radar->FramePicture, Colour::VorBlink);
     EXPECT_EQ(s.Count, 9 * blocks[phase]);
     if (phase == 0) {
       // The dot sits right over the mast.
@@ -181,13 +181,13 @@ TEST_F(SceneryTest, VorBeaconGrowsFromADotToARingAndVanishes) {
 TEST_F(SceneryTest, VorTowerIsInTheBackgroundAndTheBeaconIsNot) {
   auto radar = MakeTestMap([](TTestMap& m) { m.AddObject(std::make_unique<TVor>(&m, "V", TLocation{10, 10})); });
   const int px = radar->Scope.Left + 5 + 300, py = radar->Scope.Top + 5 + 200;
-  const TPixelStats s = ColourStats(radar->BackgroundPicture, VorTower);
+  const TPixelStats s = ColourStats(radar->BackgroundPicture, Colour::VorTower);
   EXPECT_EQ(s.Count, 24 * 9);
   EXPECT_EQ(s.Left, px - 12);
   EXPECT_EQ(s.Right, px - 12 + 26);
   EXPECT_EQ(s.Top, py - 21);
   EXPECT_EQ(s.Bottom, py - 21 + 23);
-  EXPECT_EQ(ColourStats(radar->BackgroundPicture, VorBlink).Count, 0);
+  EXPECT_EQ(ColourStats(radar->BackgroundPicture, Colour::VorBlink).Count, 0);
 }
 
 // ---- radar dish ----
@@ -201,7 +201,7 @@ TEST_F(SceneryTest, RadarDishTurnsEveryTick) {
   EXPECT_EQ(dish->Location.x, 525);
   EXPECT_EQ(dish->Location.y, 90);
   // Nothing of it in the still picture.
-  EXPECT_EQ(ColourStats(radar->BackgroundPicture, RadarDishColor).Count, 0);
+  EXPECT_EQ(ColourStats(radar->BackgroundPicture, Colour::RadarDishColor).Count, 0);
 
   const int px = radar->Scope.Left + 5 + 525, py = radar->Scope.Top + 5 + 90;
   const int blocks[4] = {36, 28, 36, 40};
@@ -211,7 +211,7 @@ TEST_F(SceneryTest, RadarDishTurnsEveryTick) {
     const int phase = dish->Phase;
     radar->FramePicture.Clear(0);
     dish->DrawFrame();
-    const TPixelStats s = ColourStats(radar->FramePicture, RadarDishColor);
+    const TPixelStats s = ColourStats(radar->FramePicture, Colour::RadarDishColor);
     EXPECT_EQ(s.Count, 9 * blocks[phase]) << "phase " << phase;
     EXPECT_EQ(s.Left, px - 12);
     EXPECT_EQ(s.Top, py - 36);
@@ -229,9 +229,9 @@ TEST_F(SceneryTest, RadarDishTurnsEveryTick) {
 TEST_F(SceneryTest, MountainIsDrawnInThreeColours) {
   auto radar = MakeTestMap([](TTestMap& m) { m.AddMountain({10, 10}); });
   const int px = radar->Scope.Left + 5 + 300, py = radar->Scope.Top + 5 + 200;
-  const TPixelStats brown = ColourStats(radar->BackgroundPicture, MountainBrown);
-  const TPixelStats white = ColourStats(radar->BackgroundPicture, MountainWhite);
-  const TPixelStats grey = ColourStats(radar->BackgroundPicture, MountainGrey);
+  const TPixelStats brown = ColourStats(radar->BackgroundPicture, Colour::MountainBrown);
+  const TPixelStats white = ColourStats(radar->BackgroundPicture, Colour::MountainWhite);
+  const TPixelStats grey = ColourStats(radar->BackgroundPicture, Colour::MountainGrey);
   EXPECT_EQ(brown.Count, 37 * 9);
   EXPECT_EQ(white.Count, 3 * 9);
   EXPECT_EQ(grey.Count, 3 * 9);
@@ -242,7 +242,7 @@ TEST_F(SceneryTest, MountainIsDrawnInThreeColours) {
   EXPECT_EQ(brown.Right, px - 20 + 3 * 13 + 2);
   EXPECT_EQ(brown.Bottom, py - 15 + 20);
   // Its own grid point carries no grid dot.
-  EXPECT_NE(GridPointColour(*radar, 10, 10), RadarDot);
+  EXPECT_NE(GridPointColour(*radar, 10, 10), Colour::RadarDot);
 }
 
 TEST_F(SceneryTest, LandmarksHangFromTheirPositions) {
@@ -254,14 +254,14 @@ TEST_F(SceneryTest, LandmarksHangFromTheirPositions) {
   EXPECT_NE(dynamic_cast<TWhiteHouse*>(radar->Objects[0].get()), nullptr);
   EXPECT_NE(dynamic_cast<TCapitol*>(radar->Objects[1].get()), nullptr);
 
-  const TPixelStats house = ColourStats(radar->BackgroundPicture, WhiteHouse);
+  const TPixelStats house = ColourStats(radar->BackgroundPicture, Colour::WhiteHouse);
   EXPECT_EQ(house.Count, 72 * 9);
   EXPECT_EQ(house.Left, radar->Scope.Left + 5 + 105);
   EXPECT_EQ(house.Top, radar->Scope.Top + 5 + 50);
   EXPECT_EQ(house.Right, house.Left + 3 * 16 - 1);
   EXPECT_EQ(house.Bottom, house.Top + 3 * 8 - 1);
 
-  const TPixelStats capitol = ColourStats(radar->BackgroundPicture, Capitol);
+  const TPixelStats capitol = ColourStats(radar->BackgroundPicture, Colour::Capitol);
   EXPECT_EQ(capitol.Count, 24 * 9);
   EXPECT_EQ(capitol.Left, radar->Scope.Left + 5 + 375);
   EXPECT_EQ(capitol.Top, radar->Scope.Top + 5 + 310);
@@ -337,7 +337,7 @@ TEST_F(SceneryTest, AirportLightsShowTheSamePatternOnBothSides) {
   airport->DrawFrame();  // phase 0: lamps in columns 0, 4, 8 and 12 of rows 0 and 2
   const int x = radar->Scope.Left + 5 + 240, y = radar->Scope.Top + 5 + 200;
   for (int side = 0; side < 2; ++side) {
-    const TColor colour = side == 0 ? AirportDepartDot : AirportLandDot;
+    const TColor colour = side == 0 ? Colour::AirportDepartDot : Colour::AirportLandDot;
     const int left = x + (side == 0 ? -80 : 40);
     const TPixelStats s = ColourStats(radar->FramePicture, colour);
     EXPECT_EQ(s.Count, 8 * 9);
@@ -393,12 +393,12 @@ TEST_F(SceneryTest, ShortLightPatternRepeatsItsLastCharacter) {
   radar->FramePicture.Clear(0);
   airport->DrawFrame();
   const int x = radar->Scope.Left + 5 + 240, y = radar->Scope.Top + 5 + 200;
-  const TPixelStats depart = ColourStats(radar->FramePicture, AirportDepartDot);
+  const TPixelStats depart = ColourStats(radar->FramePicture, Colour::AirportDepartDot);
   EXPECT_EQ(depart.Count, 7 * 9);  // all of 4 x 2 blocks but the first
-  EXPECT_NE(radar->FramePicture.GetPixel(x - 60, y), AirportDepartDot);
-  EXPECT_EQ(radar->FramePicture.GetPixel(x - 60 + 9, y + 3), AirportDepartDot);
-  EXPECT_EQ(ColourStats(radar->FramePicture, AirportLandDot).Count, 7 * 9);
-  EXPECT_NE(radar->FramePicture.GetPixel(x + 60, y), AirportLandDot);
+  EXPECT_NE(radar->FramePicture.GetPixel(x - 60, y), Colour::AirportDepartDot);
+  EXPECT_EQ(radar->FramePicture.GetPixel(x - 60 + 9, y + 3), Colour::AirportDepartDot);
+  EXPECT_EQ(ColourStats(radar->FramePicture, Colour::AirportLandDot).Count, 7 * 9);
+  EXPECT_NE(radar->FramePicture.GetPixel(x + 60, y), Colour::AirportLandDot);
 }
 
 TEST_F(SceneryTest, AirportWithoutLightsDrawsAndTicksNothing) {
@@ -409,14 +409,14 @@ TEST_F(SceneryTest, AirportWithoutLightsDrawsAndTicksNothing) {
   EXPECT_EQ(airport->LightPhase, 0);
   radar->FramePicture.Clear(0);
   airport->DrawFrame();
-  EXPECT_EQ(ColourStats(radar->FramePicture, AirportDepartDot).Count, 0);
-  EXPECT_EQ(ColourStats(radar->FramePicture, AirportLandDot).Count, 0);
+  EXPECT_EQ(ColourStats(radar->FramePicture, Colour::AirportDepartDot).Count, 0);
+  EXPECT_EQ(ColourStats(radar->FramePicture, Colour::AirportLandDot).Count, 0);
 }
 
 TEST_F(SceneryTest, AirportRunwayAndNameAreInTheBackground) {
   auto radar = MakeTestMap([](TTestMap& m) { TAirport::Create(&m, "ATL", {9, 10}, {8, 10}, {15, 10}); });
   const int x = radar->Scope.Left + 5 + 240, y = radar->Scope.Top + 5 + 200;
-  const TPixelStats runway = ColourStats(radar->BackgroundPicture, AirportRunway);
+  const TPixelStats runway = ColourStats(radar->BackgroundPicture, Colour::AirportRunway);
   EXPECT_EQ(runway.Count, 74 * 9);
   EXPECT_EQ(runway.Left, x - 40);
   EXPECT_EQ(runway.Right, x - 40 + 3 * 26 - 1);
@@ -425,9 +425,9 @@ TEST_F(SceneryTest, AirportRunwayAndNameAreInTheBackground) {
 
   // The name goes at the label position, without the blocks' 5-pixel margin.
   TBitmap expected(radar->BackgroundPicture.Width(), radar->BackgroundPicture.Height());
-  BlockFont::DrawSmallText(expected, radar->Scope.Left + 240 - 16, radar->Scope.Top + 200 + 24, "ATL", AirportName);
-  ASSERT_GT(ColourStats(expected, AirportName).Count, 0);
-  EXPECT_TRUE(SamePixelsOfColour(radar->BackgroundPicture, expected, AirportName));
+  BlockFont::DrawSmallText(expected, radar->Scope.Left + 240 - 16, radar->Scope.Top + 200 + 24, "ATL", Colour::AirportName);
+  ASSERT_GT(ColourStats(expected, Colour::AirportName).Count, 0);
+  EXPECT_TRUE(SamePixelsOfColour(radar->BackgroundPicture, expected, Colour::AirportName));
   // The lights are drawn per frame only.
-  EXPECT_EQ(ColourStats(radar->BackgroundPicture, AirportDepartDot).Count, 0);
+  EXPECT_EQ(ColourStats(radar->BackgroundPicture, Colour::AirportDepartDot).Count, 0);
 }

@@ -57,7 +57,7 @@ TEST(Screens, MainMenuLinesAndVolumeFollowTheMixer) {
   g.SetState(gsMainMenu);
   TBitmap w = PaintState(g);
   EXPECT_EQ(w.GetPixel(10, 10), 0u);                       // black frame
-  EXPECT_EQ(w.GetPixel(11, 11), MainMenuBackground);
+  EXPECT_EQ(w.GetPixel(11, 11), Colour::MainMenuBackground);
   EXPECT_EQ(w.GetPixel(10 + 629, 10 + 539), 0u);
   EXPECT_TRUE(CentredLineAt(w, 140, "1-5   skill level          ", 0));
   EXPECT_TRUE(CentredLineAt(w, 240, "+-   volume 20%          ", 0));
@@ -105,7 +105,7 @@ TEST(Screens, EvaluationLayoutWithNothingToReport) {
   g.Salary = 12000;
   g.CareerTotal = 1200;
   TBitmap w = PaintState(g);
-  EXPECT_TRUE(CentredLineAt(w, 150, "you've been promoted to GS 8 !", Yellow));
+  EXPECT_TRUE(CentredLineAt(w, 150, "you've been promoted to GS 8 !", Colour::Yellow));
   EXPECT_TRUE(CentredLineAt(w, 180, "salary: $1200  bonus: $0", 0));
   EXPECT_TRUE(CentredLineAt(w, 210, "career total: $1200", 0));
   EXPECT_TRUE(CentredLineAt(w, 270, "1) continue career    ", 0, true));
@@ -123,7 +123,7 @@ TEST(Screens, EvaluationAfterACrash) {
   });
   TBitmap w = PaintState(g);
   EXPECT_TRUE(CentredLineAt(w, 130, "1 crash(es)", 0));
-  EXPECT_TRUE(CentredLineAt(w, 180, "game over, try again !", Yellow));
+  EXPECT_TRUE(CentredLineAt(w, 180, "game over, try again !", Colour::Yellow));
   EXPECT_TRUE(CentredLineAt(w, 210, "final rank: GS 7  career total: $1200", 0));
   EXPECT_EQ(g.MenuLines, (TStringList{"1) new game      ", "2) instant replay", "3) save replay   "}));
   g.Confirm();

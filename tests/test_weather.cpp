@@ -31,18 +31,18 @@ constexpr TColor Black = 0x333333;
 class WeatherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = {WeatherLightning, Weather1, Weather2, WeatherBlack};
-    WeatherLightning = Light;
-    Weather1 = Cloud1;
-    Weather2 = Cloud2;
-    WeatherBlack = Black;
+    saved_ = {Colour::WeatherLightning, Colour::Weather1, Colour::Weather2, Colour::WeatherBlack};
+    Colour::WeatherLightning = Light;
+    Colour::Weather1 = Cloud1;
+    Colour::Weather2 = Cloud2;
+    Colour::WeatherBlack = Black;
     radar_ = TRadar::CreateMap<TEmptyMap>();
   }
   void TearDown() override {
-    WeatherLightning = saved_[0];
-    Weather1 = saved_[1];
-    Weather2 = saved_[2];
-    WeatherBlack = saved_[3];
+    Colour::WeatherLightning = saved_[0];
+    Colour::Weather1 = saved_[1];
+    Colour::Weather2 = saved_[2];
+    Colour::WeatherBlack = saved_[3];
   }
 
   // The colour of the block a storm at `storm` draws for picture cell (row, column).

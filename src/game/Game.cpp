@@ -739,7 +739,7 @@ void TGame::DrawSelectableList() const {
 }
 
 void TGame::DrawMainMenu() const {
-  BeginMenuScreen(MainMenuBackground);
+  BeginMenuScreen(Colour::MainMenuBackground);
   DrawBigTextCentred(picture_, 0, 100, "Options", 0xFFFFFF, true);
   char volume[16];
   std::snprintf(volume, sizeof volume, "%d%%", mixer_->GetVolume());
@@ -770,7 +770,7 @@ void TGame::DrawNotice(int y) const {
   constexpr std::size_t MaxChars = 38;
   std::string text = SmallFontSafe(Notice);
   if (text.size() > MaxChars) text = text.substr(0, MaxChars - 3) + "...";
-  DrawSmallTextCentred(picture_, 0, y, text, Yellow);
+  DrawSmallTextCentred(picture_, 0, y, text, Colour::Yellow);
 }
 
 void TGame::PrepareJobOffers() {
@@ -784,7 +784,7 @@ void TGame::PrepareJobOffers() {
 }
 
 void TGame::DrawJobOffers() const {
-  BeginMenuScreen(MainMenuBackground);
+  BeginMenuScreen(Colour::MainMenuBackground);
   DrawBigTextCentred(picture_, 0, 100, "Rating", 0xFFFFFF, false);
   DrawSmallTextCentred(picture_, 0, 120, Format("GS %d", Rating), 0);
   DrawBigTextCentred(picture_, 0, 150, "Salary", 0xFFFFFF, false);
@@ -795,13 +795,13 @@ void TGame::DrawJobOffers() const {
 }
 
 void TGame::DrawPause() const {
-  BeginMenuScreen(ScoreBackground);
+  BeginMenuScreen(Colour::ScoreBackground);
   DrawStatistics();
   DrawSelectableList();
 }
 
 void TGame::DrawShiftEnd() const {
-  BeginMenuScreen(ScoreBackground);
+  BeginMenuScreen(Colour::ScoreBackground);
   DrawStatistics();
   DrawSelectableList();
 }
@@ -810,7 +810,7 @@ void TGame::DrawStatistics() const {
   if (!radar_) return;
   const auto lines = StatisticsLines(radar_->Statistics());
   for (std::size_t k = 0; k < lines.size(); ++k)
-    DrawSmallText(picture_, 10, 120 + 20 * int(k), lines[k].Text(), lines[k].High ? ScoreHigh : ScoreLow);
+    DrawSmallText(picture_, 10, 120 + 20 * int(k), lines[k].Text(), lines[k].High ? Colour::ScoreHigh : Colour::ScoreLow);
 }
 
 namespace {
@@ -847,7 +847,7 @@ int TGame::ListTop() const {
 }
 
 void TGame::DrawEvaluation() const {
-  BeginMenuScreen(ScoreBackground);
+  BeginMenuScreen(Colour::ScoreBackground);
   DrawBigTextCentred(picture_, 0, 100, "Evaluation", 0xFFFFFF, true);
   int y = 130;
   for (const TResultLine& r : ShownResults(*this)) {
@@ -857,7 +857,7 @@ void TGame::DrawEvaluation() const {
   char buf[128];
   if (!GameOver) {
     y += 20;
-    if (Promoted) DrawSmallTextCentred(picture_, 0, y, Format("you've been promoted to GS %d !", Rating), Yellow);
+    if (Promoted) DrawSmallTextCentred(picture_, 0, y, Format("you've been promoted to GS %d !", Rating), Colour::Yellow);
     y += 30;
     std::snprintf(buf, sizeof buf, "salary: $%d  bonus: $%d", ShiftPay(Salary), Bonus);
     DrawSmallTextCentred(picture_, 0, y, buf, 0);
@@ -866,7 +866,7 @@ void TGame::DrawEvaluation() const {
     y += 30;
   } else {
     y += 20;
-    DrawSmallTextCentred(picture_, 0, y, "game over, try again !", Yellow);
+    DrawSmallTextCentred(picture_, 0, y, "game over, try again !", Colour::Yellow);
     y += 30;
     std::snprintf(buf, sizeof buf, "final rank: GS %d  career total: $%d", Rating, CareerTotal);
     DrawSmallTextCentred(picture_, 0, y, buf, 0);

@@ -93,7 +93,7 @@ void TGame::ShowHelp() {
 void TGame::CloseHelp() { helpShown_ = false; }
 
 void TGame::DrawHelp() const {
-  BeginMenuScreen(MainMenuBackground);
+  BeginMenuScreen(Colour::MainMenuBackground);
   TCanvas& c = picture_;
   const TColor heading = 0xFFFFFF, text = 0;
   DrawBigTextCentred(c, 0, 76, "Info", heading, true);
@@ -122,7 +122,7 @@ void TGame::DrawHelp() const {
   DrawSmallText(c, Left, y, "ON THE SCOPE", heading);
   y += Pitch;
   // A box of scope with a symbol in it, the text beside it.
-  auto box = [&](int top, int rows) { c.FillRect(SymbolLeft, top - 1, SymbolLeft + SymbolWidth, top + rows * Pitch - 3, RadarBackground); };
+  auto box = [&](int top, int rows) { c.FillRect(SymbolLeft, top - 1, SymbolLeft + SymbolWidth, top + rows * Pitch - 3, Colour::RadarBackground); };
   auto block = [&](int x, int top, TColor colour) { c.FillRect(x, top, x + 3, top + 3, colour); };
   auto sprite = [&](int x, int top, const std::vector<std::string>& rows, TColor a, TColor b) {
     for (size_t r = 0; r < rows.size(); ++r)
@@ -131,32 +131,32 @@ void TGame::DrawHelp() const {
   };
 
   box(y, 1);
-  DrawSmallText(c, SymbolLeft + 3, y, "CHI", ExitName);
+  DrawSmallText(c, SymbolLeft + 3, y, "CHI", Colour::ExitName);
   DrawSmallText(c, TextLeft, y, "EXIT FIX: LEAVE AT 4000 FT", text);
   y += Pitch;
 
   box(y, 2);
   // A runway between its lights: approach lights on the landing side.
-  for (int k = 0; k < 5; ++k) block(SymbolLeft + 3 + 3 * k, y + 10, AirportDepartDot);
-  for (int k = 0; k < 4; ++k) block(SymbolLeft + 19 + 4 * k, y + 12, AirportRunway), block(SymbolLeft + 19 + 4 * k, y + 15, AirportRunway);
-  for (int k = 0; k < 5; ++k) block(SymbolLeft + 37 + 3 * k, y + 10, AirportLandDot);
+  for (int k = 0; k < 5; ++k) block(SymbolLeft + 3 + 3 * k, y + 10, Colour::AirportDepartDot);
+  for (int k = 0; k < 4; ++k) block(SymbolLeft + 19 + 4 * k, y + 12, Colour::AirportRunway), block(SymbolLeft + 19 + 4 * k, y + 15, Colour::AirportRunway);
+  for (int k = 0; k < 5; ++k) block(SymbolLeft + 37 + 3 * k, y + 10, Colour::AirportLandDot);
   DrawSmallText(c, TextLeft, y, "AIRPORT: APPROACH LIGHTS ON", text);
   y += Pitch;
   DrawSmallText(c, TextLeft, y, "THE LANDING SIDE, DEPARTURE", text);
   y += Pitch;
 
   box(y, 1);
-  sprite(SymbolLeft + 21, y - 1, {" b ", "aaa", " a ", " a "}, VorTower, VorBlink);
+  sprite(SymbolLeft + 21, y - 1, {" b ", "aaa", " a ", " a "}, Colour::VorTower, Colour::VorBlink);
   DrawSmallText(c, TextLeft, y, "VOR: AIRCRAFT HOLD AT IT", text);
   y += Pitch;
 
   box(y, 1);
-  sprite(SymbolLeft + 13, y - 1, {"   b   ", "  aba  ", " aaaaa ", "aaaaaaa"}, MountainBrown, MountainWhite);
+  sprite(SymbolLeft + 13, y - 1, {"   b   ", "  aba  ", " aaaaa ", "aaaaaaa"}, Colour::MountainBrown, Colour::MountainWhite);
   DrawSmallText(c, TextLeft, y, "MOUNTAIN: 4000 FT OR HIGHER", text);
   y += Pitch;
 
   box(y, 1);
-  sprite(SymbolLeft + 10, y - 1, {"  abba  ", " abbbba ", "abbbbbba", " aabbaa "}, Weather1, Weather2);
+  sprite(SymbolLeft + 10, y - 1, {"  abba  ", " abbbba ", "abbbbbba", " aabbaa "}, Colour::Weather1, Colour::Weather2);
   DrawSmallText(c, TextLeft, y, "STORM: KEEP AIRCRAFT OUT OF IT", text);
   y += Pitch + Gap;
 

@@ -456,19 +456,19 @@ void TAirplane::DrawFrame() {
   TColor strip, light, dark, yellow, barWhite, barGray;
   const TAlert* alert = Radar->CurrentAlert;
   if (Radar->AlertDisplayMode == 2 && alert && (alert->Airplane == this || alert->SecondAirplane == this)) {
-    const TColor c = alert->Kind == akConflict ? AlertConflict : AlertCrash;
+    const TColor c = alert->Kind == akConflict ? Colour::AlertConflict : Colour::AlertCrash;
     strip = light = dark = yellow = barWhite = barGray = c;
   } else if (Selected) {
-    strip = light = dark = yellow = ::Selected;
-    barWhite = HeightBarWhite;
-    barGray = HeightBarGray;
+    strip = light = dark = yellow = Colour::Selected;
+    barWhite = Colour::HeightBarWhite;
+    barGray = Colour::HeightBarGray;
   } else {
-    strip = State == Spawning ? AirplaneSpawning : TColor(0x000000);
-    light = AirplaneWhite;
-    dark = AirplaneGray;
+    strip = State == Spawning ? Colour::AirplaneSpawning : TColor(0x000000);
+    light = Colour::AirplaneWhite;
+    dark = Colour::AirplaneGray;
     yellow = 0x00FFFF;
-    barWhite = HeightBarWhite;
-    barGray = HeightBarGray;
+    barWhite = Colour::HeightBarWhite;
+    barGray = Colour::HeightBarGray;
   }
   // The navigation lights keep their own colours whatever else happens.
   const TColor green = BlinkPhase == 0 ? 0x00FF00 : 0x007700;
@@ -503,10 +503,10 @@ void TAirplane::DrawFrame() {
       PlotBlock(x - 25 + 3 * l, y - 18 + 3 * k, c);
     }
 
-    DrawLabel(x + 18, y + 12, Name, AirplaneID);
+    DrawLabel(x + 18, y + 12, Name, Colour::AirplaneID);
 
     // Drawn again over the storm, in the colour of a clearance being built.
-    if (Selected) DrawCompactText(canvas, 2, 96, ClearanceText(), IssueSelect);
+    if (Selected) DrawCompactText(canvas, 2, 96, ClearanceText(), Colour::IssueSelect);
   }
 
   const int column = StripLeft + 16 * (Letter + 4);

@@ -65,9 +65,9 @@ void TAirport::DrawBackground() {
   for (size_t i = 0; i < runway.size(); ++i) {
     if (runway[i] != 'Y') continue;
     const int c = int(i) % RunwayColumns, r = int(i) / RunwayColumns;
-    PlotBlock(Location.x - 40 + 3 * c, Location.y + 3 * r, AirportRunway);
+    PlotBlock(Location.x - 40 + 3 * c, Location.y + 3 * r, Colour::AirportRunway);
   }
-  DrawLabel(Location.x - 16, Location.y + 24, AirportName, ::AirportName);
+  DrawLabel(Location.x - 16, Location.y + 24, AirportName, Colour::AirportName);
 }
 
 void TAirport::DrawFrame() {
@@ -80,8 +80,8 @@ void TAirport::DrawFrame() {
       const char ch = next < pattern.size() ? pattern[next] : pattern.back();
       ++next;
       if (ch != 'W') continue;
-      PlotBlock(Location.x + DepartureX + 3 * c, Location.y + DepartureY + 3 * r, AirportDepartDot);
-      PlotBlock(Location.x + LandingX + 3 * c, Location.y + LandingY + 3 * r, AirportLandDot);
+      PlotBlock(Location.x + DepartureX + 3 * c, Location.y + DepartureY + 3 * r, Colour::AirportDepartDot);
+      PlotBlock(Location.x + LandingX + 3 * c, Location.y + LandingY + 3 * r, Colour::AirportLandDot);
     }
   }
 }

@@ -19,8 +19,8 @@ constexpr int RunwayRows = 2, RunwayColumns = 13;
 
 void TAirportDallas::DrawBackground() {
   for (int r = 0; r < RunwayRows; ++r)
-    for (int c = 0; c < RunwayColumns; ++c) PlotBlock(Location.x - 15 + 3 * c, Location.y - 2 + 3 * r, AirportRunway);
-  DrawLabel(Location.x - 10, Location.y + 16, AirportName, ::AirportName);
+    for (int c = 0; c < RunwayColumns; ++c) PlotBlock(Location.x - 15 + 3 * c, Location.y - 2 + 3 * r, Colour::AirportRunway);
+  DrawLabel(Location.x - 10, Location.y + 16, AirportName, Colour::AirportName);
 }
 
 void TAirportDallas::NextLightPhase() {

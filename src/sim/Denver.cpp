@@ -22,7 +22,7 @@ constexpr int RunwayRows = 16, RunwayColumns = 3;
 void TAirportDenver::DrawRunway(TAirport& airport) {
   for (int r = 0; r < RunwayRows; ++r)
     for (int c = 0; c < RunwayColumns; ++c)
-      airport.PlotBlock(airport.Location.x - 3 + 3 * c, airport.Location.y + 3 * r, AirportRunway);
+      airport.PlotBlock(airport.Location.x - 3 + 3 * c, airport.Location.y + 3 * r, Colour::AirportRunway);
 }
 
 const char* TAirportDenver::LightPatternOf(std::int32_t phase) {
@@ -33,7 +33,7 @@ void TAirportDenver::DrawBackground() {
   DrawRunway(*this);
   // The code reads downwards, one letter every 20 pixels, west of the runway.
   for (size_t i = 0; i < AirportName.size() && i < 3; ++i)
-    DrawLabel(Location.x - 20, Location.y - 5 + 20 * int(i), AirportName.substr(i, 1), ::AirportName);
+    DrawLabel(Location.x - 20, Location.y - 5 + 20 * int(i), AirportName.substr(i, 1), Colour::AirportName);
 }
 
 void TAirportDenver::NextLightPhase() {

@@ -14,8 +14,8 @@ void TAirportLogan::DrawBackground() {
   // Three blocks a row, each row one column further left and only 2 pixels lower, so
   // the blocks overlap into a solid band rising from the lower left to the upper right.
   for (int r = 0; r < RunwayRows; ++r)
-    for (int c = 10 - r; c <= 12 - r; ++c) PlotBlock(Location.x - 30 + 3 * c, Location.y + 2 * r, AirportRunway);
-  DrawLabel(Location.x - 10, Location.y + 20, AirportName, ::AirportName);
+    for (int c = 10 - r; c <= 12 - r; ++c) PlotBlock(Location.x - 30 + 3 * c, Location.y + 2 * r, Colour::AirportRunway);
+  DrawLabel(Location.x - 10, Location.y + 20, AirportName, Colour::AirportName);
 }
 
 std::string TAirportLogan::GetLightPattern() {

@@ -156,16 +156,16 @@ void TRadar::StartStorm(std::uint64_t seed) {
 void TRadar::Draw(int x, int y, TCanvas& canvas) {
   currentCanvas_ = &FramePicture;
   FramePicture.Draw(0, 0, BackgroundPicture);
-  DrawSmallText(FramePicture, 2, 4, FormatClock(StartTimeOfDay + TicksPlayed), Clock);
+  DrawSmallText(FramePicture, 2, 4, FormatClock(StartTimeOfDay + TicksPlayed), Colour::Clock);
   for (auto& o : Objects)
     if (dynamic_cast<TVor*>(o.get()) || dynamic_cast<TAirport*>(o.get()) || dynamic_cast<TRadarDish*>(o.get()))
       o->DrawFrame();
   for (int n = 1; n <= MaxAirplanes; ++n)
     if (slots_[size_t(n)]) slots_[size_t(n)]->DrawFrame();
-  if (!StatusLine.empty()) DrawCompactText(FramePicture, 2, 96, StatusLine, ::Issue);
+  if (!StatusLine.empty()) DrawCompactText(FramePicture, 2, 96, StatusLine, Colour::Issue);
   if (CurrentAlert && AlertDisplayMode != 0) {
     TColor c = 0xFFFFFF;
-    if (AlertDisplayMode == 2) c = CurrentAlert->Kind == akConflict ? AlertConflict : AlertCrash;
+    if (AlertDisplayMode == 2) c = CurrentAlert->Kind == akConflict ? Colour::AlertConflict : Colour::AlertCrash;
     DrawSmallText(FramePicture, 2, 40, CurrentAlert->Line1, c);
     DrawSmallText(FramePicture, 2, 60, CurrentAlert->Line2, c);
   }
@@ -177,17 +177,17 @@ void TRadar::Draw(int x, int y, TCanvas& canvas) {
 void TRadar::DrawBackground() {
   currentCanvas_ = &BackgroundPicture;
   TCanvas& c = BackgroundPicture;
-  c.FillRect(Panel, StatusBackground);
-  DrawSmallText(c, 134, 4, "  ID:", StatusStaticText);
-  DrawSmallText(c, 134, 24, "ORIG:", StatusStaticText);
-  DrawSmallText(c, 134, 44, "DEST:", StatusStaticText);
-  DrawSmallText(c, 134, 64, " ALT:", StatusStaticText);
-  c.FillRect(0, 0, 128, 24, ClockBackground);
+  c.FillRect(Panel, Colour::StatusBackground);
+  DrawSmallText(c, 134, 4, "  ID:", Colour::StatusStaticText);
+  DrawSmallText(c, 134, 24, "ORIG:", Colour::StatusStaticText);
+  DrawSmallText(c, 134, 44, "DEST:", Colour::StatusStaticText);
+  DrawSmallText(c, 134, 64, " ALT:", Colour::StatusStaticText);
+  c.FillRect(0, 0, 128, 24, Colour::ClockBackground);
   c.FillRect(128, 0, 132, Panel.Bottom, 0);
   c.FillRect(0, 20, 132, 24, 0);
-  c.FillRect(Scope, RadarBackground);
+  c.FillRect(Scope, Colour::RadarBackground);
   for (int col = 0; col < Columns; ++col)
-    for (int row = 0; row < Rows; ++row) PlotRouteDot(TLocation{col * CellWidth, row * CellHeight}, RadarDot);
+    for (int row = 0; row < Rows; ++row) PlotRouteDot(TLocation{col * CellWidth, row * CellHeight}, Colour::RadarDot);
   for (auto& o : Objects) o->DrawBackground();
   DrawRoutes();
   currentCanvas_ = &FramePicture;
@@ -204,7 +204,7 @@ void TRadar::DrawRouteLine(TLocation from, TLocation to) {
   do {
     if (p.x < to.x) ++p.x; else if (p.x > to.x) --p.x;
     if (p.y < to.y) ++p.y; else if (p.y > to.y) --p.y;
-    PlotRouteDot(TLocation{p.x * CellWidth, p.y * CellHeight}, RouteDot);
+    PlotRouteDot(TLocation{p.x * CellWidth, p.y * CellHeight}, Colour::RouteDot);
   } while (!SameLocation(p, to));
 }
 

@@ -86,7 +86,7 @@ TCity::TCity(TRadar* radar, const std::string& name, TLocation cell) : TRoot(rad
   LabelY = Location.y + dy;
 }
 
-void TCity::DrawBackground() { DrawLabel(LabelX, LabelY, CityName, ExitName); }
+void TCity::DrawBackground() { DrawLabel(LabelX, LabelY, CityName, Colour::ExitName); }
 
 bool TCity::IsOutbound(THeading heading) const {
   const std::int32_t f = CellFlagsAtCreation;
@@ -117,11 +117,11 @@ std::string TVor::GetBlinkPicture() const {
 }
 
 void TVor::DrawBackground() {
-  PlotPicture(*this, VorTowerPicture, 9, Location.x - 12, Location.y - 21, SingleColour('Y', VorTower));
+  PlotPicture(*this, VorTowerPicture, 9, Location.x - 12, Location.y - 21, SingleColour('Y', Colour::VorTower));
 }
 
 void TVor::DrawFrame() {
-  PlotPicture(*this, GetBlinkPicture(), 9, Location.x - 12, Location.y - 36, SingleColour('Y', VorBlink));
+  PlotPicture(*this, GetBlinkPicture(), 9, Location.x - 12, Location.y - 36, SingleColour('Y', Colour::VorBlink));
 }
 
 // ---- TRadarDish ----
@@ -139,7 +139,7 @@ void TRadarDish::TickObject() { Ticker.Tick(); }
 std::string TRadarDish::GetPicture() const { return RadarDishPictures[(Phase >= 0 && Phase <= 3) ? Phase : 0]; }
 
 void TRadarDish::DrawFrame() {
-  PlotPicture(*this, GetPicture(), 8, Location.x - 12, Location.y - 36, SingleColour('X', RadarDishColor));
+  PlotPicture(*this, GetPicture(), 8, Location.x - 12, Location.y - 36, SingleColour('X', Colour::RadarDishColor));
 }
 
 // ---- TMountain, TWhiteHouse, TCapitol ----
@@ -149,9 +149,9 @@ TMountain::TMountain(TRadar* radar, TLocation cell) : TRoot(radar) { Location = 
 void TMountain::DrawBackground() {
   PlotPicture(*this, MountainPicture, 15, Location.x - 20, Location.y - 15, [](char ch, TColor& out) {
     switch (ch) {
-      case 'B': out = MountainBrown; return true;
-      case 'W': out = MountainWhite; return true;
-      case 'G': out = MountainGrey; return true;
+      case 'B': out = Colour::MountainBrown; return true;
+      case 'W': out = Colour::MountainWhite; return true;
+      case 'G': out = Colour::MountainGrey; return true;
       default: return false;
     }
   });
@@ -160,11 +160,11 @@ void TMountain::DrawBackground() {
 TWhiteHouse::TWhiteHouse(TRadar* radar, TLocation at) : TRoot(radar) { Location = at; }
 
 void TWhiteHouse::DrawBackground() {
-  PlotPicture(*this, WhiteHousePicture, 16, Location.x, Location.y, SingleColour('X', WhiteHouse));
+  PlotPicture(*this, WhiteHousePicture, 16, Location.x, Location.y, SingleColour('X', Colour::WhiteHouse));
 }
 
 TCapitol::TCapitol(TRadar* radar, TLocation at) : TRoot(radar) { Location = at; }
 
 void TCapitol::DrawBackground() {
-  PlotPicture(*this, CapitolPicture, 6, Location.x, Location.y, SingleColour('X', Capitol));
+  PlotPicture(*this, CapitolPicture, 6, Location.x, Location.y, SingleColour('X', Colour::Capitol));
 }

@@ -12,7 +12,7 @@ constexpr int LightRowCount = 7, LightColumnCount = 5;
 void TAirportWashington::DrawBackground() {
   TAirportDenver::DrawRunway(*this);
   for (size_t i = 0; i < AirportName.size() && i < 3; ++i)
-    DrawLabel(Location.x - 20, Location.y + 20 * int(i), AirportName.substr(i, 1), ::AirportName);
+    DrawLabel(Location.x - 20, Location.y + 20 * int(i), AirportName.substr(i, 1), Colour::AirportName);
 }
 
 void TAirportWashington::NextLightPhase() {
@@ -27,8 +27,8 @@ void TAirportWashington::DrawFrame() {
     for (int c = 0; c < LightColumnCount; ++c) {
       const size_t i = size_t(LightColumnCount * r + c);
       if (i >= pattern.size() || pattern[i] != 'W') continue;
-      PlotBlock(Location.x - 6 + 3 * c, Location.y - 30 + 3 * r, AirportDepartDot);
-      PlotBlock(Location.x - 6 + 3 * c, Location.y + 50 + 3 * r, AirportLandDot);
+      PlotBlock(Location.x - 6 + 3 * c, Location.y - 30 + 3 * r, Colour::AirportDepartDot);
+      PlotBlock(Location.x - 6 + 3 * c, Location.y + 50 + 3 * r, Colour::AirportLandDot);
     }
 }
 

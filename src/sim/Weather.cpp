@@ -130,18 +130,18 @@ void TWeather::DrawFrame() {
       if (i >= picture.size()) return;
       TColor colour = 0;
       switch (picture[i]) {
-        case 'q': colour = Weather1; break;
-        case 'w': colour = Weather2; break;
-        case 'b': colour = WeatherBlack; break;
-        case 'r': colour = (p == 0 && r == 0) ? WeatherLightning : Weather1; break;
-        case 'y': colour = (p == 2 && r == 1) ? WeatherLightning : Weather1; break;
+        case 'q': colour = Colour::Weather1; break;
+        case 'w': colour = Colour::Weather2; break;
+        case 'b': colour = Colour::WeatherBlack; break;
+        case 'r': colour = (p == 0 && r == 0) ? Colour::WeatherLightning : Colour::Weather1; break;
+        case 'y': colour = (p == 2 && r == 1) ? Colour::WeatherLightning : Colour::Weather1; break;
         case 'd':
           if (!(p == 5 && r == 2)) continue;
-          colour = WeatherLightning;
+          colour = Colour::WeatherLightning;
           break;
         case 'e':
           if (!(p == 5 && r == 3)) continue;
-          colour = WeatherLightning;
+          colour = Colour::WeatherLightning;
           break;
         default: continue;
       }
@@ -154,7 +154,7 @@ void TWeather::DrawFrame() {
     for (size_t i = 0; i < bolt.size(); ++i) {
       if (bolt[i] != '*') continue;
       const int column = int(i) % BoltColumns, row = int(i) / BoltColumns;
-      PlotBlock(StrikePoint.x + 3 * column, StrikePoint.y + 3 * row, WeatherLightning);
+      PlotBlock(StrikePoint.x + 3 * column, StrikePoint.y + 3 * row, Colour::WeatherLightning);
     }
   }
 }

@@ -57,13 +57,15 @@
 // Until something is loaded the roles hold the default scheme.
 std::string ColourSchemeName = "C64";
 
+namespace Colour {
 #define TARMIVO_DEFINE_ROLE(name, c64, atari) TColor name = c64;
 TARMIVO_COLOUR_ROLES(TARMIVO_DEFINE_ROLE)
 #undef TARMIVO_DEFINE_ROLE
+}  // namespace Colour
 
 namespace {
 
-#define TARMIVO_ROLE_ENTRY(name, c64, atari) {#name, &name, c64, atari},
+#define TARMIVO_ROLE_ENTRY(name, c64, atari) {#name, &Colour::name, c64, atari},
 const TColourRole Roles[] = {TARMIVO_COLOUR_ROLES(TARMIVO_ROLE_ENTRY)};
 #undef TARMIVO_ROLE_ENTRY
 static_assert(sizeof(Roles) / sizeof(Roles[0]) == ColourRoleCount, "forty colour roles");

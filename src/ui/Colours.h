@@ -13,6 +13,9 @@
 extern std::string ColourSchemeName;
 
 // The roles, in the order the settings file lists them; each name is its settings key.
+// In a namespace of their own: several share their names with members (an
+// aircraft's Selected, the radar's Issue).
+namespace Colour {
 extern TColor ExitName;
 extern TColor AirplaneID;
 extern TColor Yellow;
@@ -53,6 +56,7 @@ extern TColor AirplaneSpawning;
 extern TColor RadarDishColor;
 extern TColor WhiteHouse;
 extern TColor Capitol;
+}  // namespace Colour
 
 // One role with its settings key and the two built-in values.
 struct TColourRole {

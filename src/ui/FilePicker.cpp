@@ -194,7 +194,7 @@ TFilePicker::TResult TFilePicker::Click(int x, int y) {
 void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
   const int left = x + FrameLeft, top = y + FrameTop, right = x + FrameRight, bottom = y + 470;
   canvas.FillRect(left, top, right, bottom, 0);
-  canvas.FillRect(left + 2, top + 2, right - 2, bottom - 2, ScoreBackground);
+  canvas.FillRect(left + 2, top + 2, right - 2, bottom - 2, Colour::ScoreBackground);
   // Centred across the game's picture, which starts at x on this canvas.
   auto centred = [&](int ty, const std::string& t, TColor c) {
     BlockFont::DrawSmallText(canvas, x + (630 - 16 * int(t.size())) / 2, ty, t, c);
@@ -221,5 +221,5 @@ void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
   }
   if (entries_.empty()) BlockFont::DrawSmallText(canvas, left + 60, top + 60, "(EMPTY)", 0);
   const std::string foot = error_.empty() ? "ENTER OPEN   ESC CANCEL" : SmallFontSafe(error_).substr(0, 32);
-  centred(bottom - 24, foot, error_.empty() ? 0xFFFFFF : Yellow);
+  centred(bottom - 24, foot, error_.empty() ? 0xFFFFFF : Colour::Yellow);
 }

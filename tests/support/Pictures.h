@@ -87,6 +87,6 @@ inline std::set<TCell> RouteDotsOf(const TRadar& radar) {
   std::set<TCell> out;
   for (int c = 0; c < radar.Columns; ++c)
     for (int r = 0; r < radar.Rows; ++r)
-      if (GridPointColour(radar, c, r) == RouteDot) out.insert({c, r});
+      if (GridPointColour(radar, c, r) == Colour::RouteDot) out.insert({c, r});
   return out;
 }
