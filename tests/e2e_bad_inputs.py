@@ -239,9 +239,9 @@ with tempfile.TemporaryDirectory() as tmp:
         reader = threading.Thread(target=read_errors, daemon=True)
         reader.start()
         try:
-            # The window opens before the game's signal handlers are installed, so a
-            # window on the screen is no sign that a signal would be heard. The report
-            # of the missing sound device is: the device is tried only after them.
+            # The report of the missing sound device is a sign that the game is up with
+            # its signal handlers: the device is tried only after them (and after the
+            # window has opened).
             deadline = time.monotonic() + 60
             while not no_sound.wait(0.1) and g.poll() is None and time.monotonic() < deadline:
                 pass

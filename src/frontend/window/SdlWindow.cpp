@@ -293,6 +293,9 @@ class TSdlWindow {
 int RunSdlWindow(const TWindowOptions& options) {
   // Before SDL's audio and the mixer look for a sound card that may not be there.
   QuietAlsaErrors();
+  // Before the window opens: a signal sent as soon as the window shows must find
+  // its handler there already.
+  InstallSignals();
   TSdlWindow win;
   std::string why;
   if (!win.Open(why, options.scale, options.fullscreen)) {
@@ -302,7 +305,6 @@ int RunSdlWindow(const TWindowOptions& options) {
                  why.c_str());
     return 1;
   }
-  InstallSignals();
   TPlatformServices services;
   services.ShowMessage = [&win](const std::string& text) {
     std::fprintf(stderr, "tarmivo: %s\n", text.c_str());
