@@ -820,6 +820,9 @@ struct TResultLine {
   int value;
 };
 
+// The evaluation's figures start at this row, one every ResultPitch pixels.
+constexpr int ResultsTop = 130, ResultPitch = 30;
+
 // The evaluation's figures that are shown: only those above zero.
 std::vector<TResultLine> ShownResults(const TShiftEvaluation& e) {
   std::vector<TResultLine> shown;
@@ -840,8 +843,9 @@ int TGame::ListTop() const {
     case gsPause:
     case gsShiftEnd: return 500;
     case gsEvaluation:
-      // The shown figures at 30 pixels each, then the pay and "Options".
-      return 130 + 30 * int(ShownResults(*this).size()) + (GameOver ? 110 : 140);
+      // The shown figures, then a gap and the pay lines (the promotion's line is
+      // kept free when there is none), then "Options".
+      return ResultsTop + ResultPitch * int(ShownResults(*this).size()) + (GameOver ? 110 : 140);
     default: return 0;
   }
 }
@@ -849,32 +853,28 @@ int TGame::ListTop() const {
 void TGame::DrawEvaluation() const {
   BeginMenuScreen(Colour::ScoreBackground);
   DrawBigTextCentred(picture_, 0, 100, "Evaluation", 0xFFFFFF, true);
-  int y = 130;
+  int y = ResultsTop;
   for (const TResultLine& r : ShownResults(*this)) {
     DrawSmallTextCentred(picture_, 0, y, Format(r.fmt, r.value), 0);
-    y += 30;
+    y += ResultPitch;
   }
+  // The lines above the list stand by it, 30 pixels apart.
+  const int top = ListTop();
   char buf[128];
   if (!GameOver) {
-    y += 20;
-    if (Promoted) DrawSmallTextCentred(picture_, 0, y, Format("you've been promoted to GS %d !", Rating), Colour::Yellow);
-    y += 30;
+    if (Promoted)
+      DrawSmallTextCentred(picture_, 0, top - 120, Format("you've been promoted to GS %d !", Rating), Colour::Yellow);
     std::snprintf(buf, sizeof buf, "salary: $%d  bonus: $%d", ShiftPay(Salary), Bonus);
-    DrawSmallTextCentred(picture_, 0, y, buf, 0);
-    y += 30;
-    DrawSmallTextCentred(picture_, 0, y, Format("career total: $%d", CareerTotal), 0);
-    y += 30;
+    DrawSmallTextCentred(picture_, 0, top - 90, buf, 0);
+    DrawSmallTextCentred(picture_, 0, top - 60, Format("career total: $%d", CareerTotal), 0);
   } else {
-    y += 20;
-    DrawSmallTextCentred(picture_, 0, y, "game over, try again !", Colour::Yellow);
-    y += 30;
+    DrawSmallTextCentred(picture_, 0, top - 90, "game over, try again !", Colour::Yellow);
     std::snprintf(buf, sizeof buf, "final rank: GS %d  career total: $%d", Rating, CareerTotal);
-    DrawSmallTextCentred(picture_, 0, y, buf, 0);
-    y += 30;
+    DrawSmallTextCentred(picture_, 0, top - 60, buf, 0);
   }
-  DrawBigTextCentred(picture_, 0, ListTop() - 30, "Options", 0xFFFFFF, true);
+  DrawBigTextCentred(picture_, 0, top - 30, "Options", 0xFFFFFF, true);
   DrawSelectableList();
-  DrawNotice(ListTop() + 20 * int(MenuLines.size()));
+  DrawNotice(top + 20 * int(MenuLines.size()));
 }
 
 void WriteScreenJson(TJson& j, const TGame& g) {
