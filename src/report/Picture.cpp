@@ -106,10 +106,9 @@ std::string Upper(std::string s) {
 
 // Only what the block font can draw: anything else becomes a blank.
 std::string Drawable(const std::string& s) {
-  static const std::string known = " !$%'()*+,-./0123456789:<>?ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::string o = Upper(s);
   for (char& c : o)
-    if (known.find(c) == std::string::npos) c = ' ';
+    if (!HasSmallGlyph(c)) c = ' ';
   return o;
 }
 

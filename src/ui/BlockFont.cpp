@@ -1,6 +1,7 @@
 #include "ui/BlockFont.h"
 
 #include <algorithm>
+#include <cstring>
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -216,6 +217,12 @@ void PlotDot(TCanvas& canvas, int x, int y, TColor colour) {
     canvas.SetPixel(x + 1, y, colour);
     if (y < INT_MAX) canvas.SetPixel(x + 1, y + 1, colour);
   }
+}
+
+bool HasSmallGlyph(char c) {
+  const char u = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+  return u == ' ' || (u != 0 && std::strchr("!$%'()*+,-./:<>?", u) != nullptr) || (u >= '0' && u <= '9') ||
+         (u >= 'A' && u <= 'Z');
 }
 
 namespace BlockFont {

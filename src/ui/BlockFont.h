@@ -12,6 +12,9 @@ const std::string& BigGlyph(char c);
 
 void PlotDot(TCanvas& canvas, int x, int y, TColor colour);
 
+// Whether the small font has a glyph for the character (its letters in either case).
+bool HasSmallGlyph(char c);
+
 namespace BlockFont {
 void DrawSmallText(TCanvas& canvas, int x, int y, const std::string& text, TColor colour);
 void DrawCompactText(TCanvas& canvas, int x, int y, const std::string& text, TColor colour);

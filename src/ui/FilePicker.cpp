@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 #include "platform/Files.h"
 
@@ -72,12 +71,7 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 
 std::string SmallFontSafe(const std::string& text) {
   std::string out;
-  for (char c : text) {
-    const char u = (c >= 'a' && c <= 'z') ? char(c - 32) : c;
-    const bool ok = u == ' ' || std::strchr("!$%'()*+,-./:<>?", u) != nullptr || (u >= '0' && u <= '9') ||
-                    (u >= 'A' && u <= 'Z');
-    out += (ok && u != 0) ? c : '?';
-  }
+  for (char c : text) out += HasSmallGlyph(c) ? c : '?';
   return out;
 }
 
