@@ -111,8 +111,8 @@ TEST_P(GoldenReplay, ReproducesTheRecordedShift) {
   const TGolden golden = ReadGolden(base + ".golden");
   ASSERT_FALSE(golden.hashes.empty());
   // A replay draws its call signs afresh, and the status line shows them.
-  GameRandom().Seed(ReplaySeed);
   TGame game(nullptr, nullptr);
+  game.Random().Seed(ReplaySeed);
   game.OpenReplay(base + ".txt");
   ASSERT_EQ(game.State(), gsDiskReplay) << "the log did not load";
   const TRadar* radar = game.GetRadar();
@@ -137,8 +137,8 @@ TEST_P(GoldenReplay, PaintingChangesNothing) {
   const std::string log = kFolder + "/" + GetParam() + ".txt";
   auto play = [&](int period) {
     std::vector<std::uint64_t> hashes;
-    GameRandom().Seed(ReplaySeed);
     TGame game(nullptr, nullptr);
+    game.Random().Seed(ReplaySeed);
     TBitmap canvas(650, 560);
     game.OpenReplay(log);
     for (int tick = 1; game.State() == gsDiskReplay && game.GetRadar(); ++tick) {

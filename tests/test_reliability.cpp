@@ -378,12 +378,11 @@ TEST_F(Reliability, JournalIsWrittenOutWhenTheWindowLosesFocusAndGoesWithAnOrder
       EXPECT_EQ(ReadFile(journal), "") << "written out only every 100 ticks";
       session.FocusLost();
       // The whole log, closed by the end line at the tick the shift reached.
-      EXPECT_EQ(ReadFile(journal), StringList::JoinCrLf(LogForm().Memo) + "00030 end\r\n");
+      EXPECT_EQ(ReadFile(journal), StringList::JoinCrLf(session.Log().Memo) + "00030 end\r\n");
       EXPECT_EQ(session.Game().State(), autopilot ? gsShift : gsPause);
     }
     EXPECT_FALSE(fs::exists(journal)) << "a program that ends in order keeps no journal";
   }
-  LogForm().JournalEnabled = false;
   Platform::SetProgramFolder("");
 }
 
@@ -429,7 +428,6 @@ TEST_F(Reliability, JournalLeavesNoFolderWhereThereWasNone) {
         EXPECT_EQ(FolderEntries(replays).size(), f.replay ? 1u : 0u);
       }
     }
-  LogForm().JournalEnabled = false;
   Platform::SetProgramFolder("");
 }
 

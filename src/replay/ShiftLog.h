@@ -112,9 +112,6 @@ class TLogForm {
   bool journalWarned_ = false;
 };
 
-// The one log window of the program.
-TLogForm& LogForm();
-
 // The stamp that starts a command line of a shift log: the tick in five digits at
 // the least, and a blank ("00123 ").
 std::string LogStamp(std::int32_t tick);

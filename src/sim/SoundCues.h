@@ -1,24 +1,29 @@
 #pragma once
-// The sounds the radar and its aircraft ask for, in one place: each cue goes to the
-// sound module when there is one (there is none in most tests). A listener, when
-// set, hears every cue as well, so tests can tell which click a key played.
+// The sounds a radar and its aircraft ask for, in one place: each cue goes to the
+// sound module the radar was given (none in most tests and tools). A listener, when
+// set, hears every cue of every radar as well, so tests can tell which click a key
+// played.
 #include <functional>
 #include <string>
 
-namespace Cue {
+class TSnd;
 
-void Dong();
-void WarnLong();
-void WarnShort();
-void Tick();
-void TickBeginEnd();
-void SpeakVoice(const std::string& controllerText, const std::string& pilotText);
-void SpeakVoiceTick(const std::string& controllerText, const std::string& pilotText);
+class TSoundCues {
+ public:
+  // Not owned: the session's sound module outlives every radar.
+  TSnd* Sound = nullptr;
 
-// name is the sound module operation's name ("PlayDong", "SpeakVoice", ...); the two
-// texts are the phrase's texts, empty for effects.
-using Listener = std::function<void(const std::string& name, const std::string& controllerText,
-                                    const std::string& pilotText)>;
-void SetListener(Listener listener);
+  void Dong();
+  void WarnLong();
+  void WarnShort();
+  void Tick();
+  void TickBeginEnd();
+  void SpeakVoice(const std::string& controllerText, const std::string& pilotText);
+  void SpeakVoiceTick(const std::string& controllerText, const std::string& pilotText);
 
-}  // namespace Cue
+  // name is the sound module operation's name ("PlayDong", "SpeakVoice", ...); the two
+  // texts are the phrase's texts, empty for effects. A test's hook, so one for all.
+  using Listener = std::function<void(const std::string& name, const std::string& controllerText,
+                                      const std::string& pilotText)>;
+  static void SetListener(Listener listener);
+};

@@ -9,7 +9,6 @@
 
 #include "platform/Assets.h"
 
-std::unique_ptr<TSnd> Snd;
 
 namespace {
 

@@ -525,7 +525,7 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
 
     // Every letter typed in the shift is a select line, the autopilot's and the
     // presser's alike: the keys reached the game and its log.
-    const TStringList log = LogForm().Memo;
+    const TStringList log = game.Log().Memo;
     const std::int64_t pilotSelects = CountCommand(pilot.KeyLog(), "select");
     const std::int64_t logSelects = CountCommand(log, "select");
     if (logSelects != pilotSelects + d.ShiftSelects())
@@ -656,7 +656,7 @@ TLongShift SoakLongShift(THeadlessGame& g, const TLongShiftOptions& options) {
       pilot->ClearKeyLog();
       const std::int64_t withPilot = HeapInUse();
       pilot.reset();
-      f = MeasureHeap(LogForm().Memo);
+      f = MeasureHeap(game.Log().Memo);
       f.HeapWithPlayerBytes = withPilot;
       f.AtTick = game.GetRadar()->TicksPlayed;
       pilot = std::make_unique<TAutopilot>(TAutopilot::amShift);
@@ -683,7 +683,7 @@ TLongShift SoakLongShift(THeadlessGame& g, const TLongShiftOptions& options) {
     if (!warm) throw TSoakFailure("no moment without sound after the warm-up");
     result.Ticks = game.GetRadar()->TicksPlayed;
     result.Live = game.GetRadar()->Statistics();
-    for (const std::string& line : LogForm().Memo)
+    for (const std::string& line : game.Log().Memo)
       if (line.find(' ') >= 6 && std::isdigit(static_cast<unsigned char>(line[0]))) ++result.SixDigitStamps;
 
     // The log read back by the replay, at the fastest replay speed.

@@ -76,7 +76,7 @@ class TDriver {
     if (cmd == "seed") {
       long long n;
       if (args.size() != 1 || !ParseInt(args[0], n) || n < 0) throw TBadLine{"seed needs one non-negative number"};
-      GameRandom().Seed((unsigned long long)n);
+      session_->Game().Random().Seed((unsigned long long)n);
     } else if (cmd == "tick") {
       long long n = 1;
       if (args.size() > 1 || (args.size() == 1 && (!ParseInt(args[0], n) || n < 0)))
@@ -140,7 +140,7 @@ class TDriver {
     } else if (cmd == "log") {
       TJson j;
       j.BeginArray();
-      for (const auto& l : LogForm().Memo) j.Value(l);
+      for (const auto& l : session_->Log().Memo) j.Value(l);
       j.EndArray();
       out_ << j.Str() << "\n";
     } else if (cmd == "screenshot") {
