@@ -22,17 +22,18 @@
 
 #include "app/Session.h"
 #include "autopilot/Autopilot.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "app/MainForm.h"
 #include "game/Game.h"
 #include "platform/Files.h"
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 #include "platform/Journal.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "replay/ShiftLog.h"
 #include "ui/Colours.h"
 #include "support/Files.h"
+#include "platform/DataFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -249,7 +250,7 @@ TEST_F(Reliability, ReplacingKeepsTheOldFileUntilTheNewOneIsWhole) {
   fs::create_symlink(dir_ / "real" / "mine.ini", dir_ / "link.ini");
   TIniFile file;
   file.WriteString("Main", "ColorScheme", "C64");
-  file.SaveToFile((dir_ / "link.ini").string());
+  Platform::WriteIniFile(file, (dir_ / "link.ini").string());
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.ini"));
   EXPECT_EQ(ReadFile(dir_ / "real" / "mine.ini"), "[Main]\r\nColorScheme=C64\r\n");
 }

@@ -19,6 +19,7 @@
 #include "replay/ShiftLog.h"
 #include "support/Files.h"
 #include "support/TestMap.h"
+#include "platform/DataFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -525,7 +526,7 @@ TEST_F(ReplayTest, SavedReplayLoadsBackAndReplays) {
   form_.SaveReplay();
 
   TLogForm loaded;
-  loaded.Memo = StringList::LoadFromFile((ReplayFolder() / "Test0.txt").string());
+  loaded.Memo = Platform::ReadLines((ReplayFolder() / "Test0.txt").string());
   EXPECT_EQ(loaded.Memo, log);
   loaded.ReplayStep(nullptr, 0);
   EXPECT_EQ(loaded.LogStartTime, 315000);

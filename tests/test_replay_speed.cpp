@@ -15,6 +15,7 @@
 #include "sim/Alert.h"
 #include "sim/Radar.h"
 #include "replay/ShiftLog.h"
+#include "platform/DataFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -220,7 +221,7 @@ TEST_F(ReplaySpeed, EveryReplayStartsAtSpeedOne) {
   char templ[] = "/tmp/tarmivo-speed-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);
   const fs::path file = fs::path(templ) / "Shift.txt";
-  StringList::SaveToFile(game_.Log().Memo, file.string());
+  Platform::WriteLines(game_.Log().Memo, file.string());
   game_.Paint(10, 10, window_);
   game_.MenuCursor = game_.GameOver ? 0 : 4;  // new game / restart entire game
   game_.Confirm();

@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Png.h"
+#include "base/Png.h"
 #include "platform/Random.h"
 #include "report/Picture.h"
 #include "report/Report.h"
 #include "ui/Colours.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST(ReportPicture, GoldenShiftPixelForPixel) {
   const std::string golden = kTests + "/report/golden-shift.png";
   const TBitmap picture = DrawShiftPicture(Report(ReadLog(kTests + "/report/golden-shift.txt")));
   if (const char* w = std::getenv("TARMIVO_REPORT_GOLDEN"); w && std::string(w) == "write") {
-    ASSERT_TRUE(WritePng(golden, picture));
+    ASSERT_TRUE(Platform::WritePng(golden, picture));
   }
   const TBitmap expected = DecodePng(ReadFile(golden));
   ASSERT_EQ(expected.Width(), picture.Width()) << golden;
@@ -213,7 +214,7 @@ TEST(ReportPicture, GoldenShiftPixelForPixel) {
       if (picture.GetPixel(x, y) != expected.GetPixel(x, y)) ++differing;
   if (differing) {
     const std::string seen = ::testing::TempDir() + "golden-shift-drawn.png";
-    WritePng(seen, picture);
+    Platform::WritePng(seen, picture);
     ADD_FAILURE() << differing << " pixels differ from " << golden << "; the picture drawn is " << seen;
   }
 }

@@ -12,7 +12,7 @@
 
 #include "game/Game.h"
 #include "sim/Weather.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "sim/Radar.h"
 #include "replay/ShiftLog.h"
 #include "report/Report.h"

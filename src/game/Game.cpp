@@ -8,7 +8,7 @@
 #include "sim/Airplane.h"
 #include "sim/Weather.h"
 #include "platform/Files.h"
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 #include "base/Json.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
@@ -18,6 +18,7 @@
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
 #include "ui/BlockFont.h"
+#include "platform/DataFiles.h"
 
 using namespace BlockFont;
 
@@ -107,7 +108,7 @@ struct TCareer {
 std::string ReadCareerFile(const std::string& path, TCareer& career) {
   if (!Platform::FileExists(path)) return "No saved career found in " + path;
   if (Platform::IsFolder(path) || !Platform::CanRead(path)) return "The career file " + path + " cannot be read.";
-  const TIniFile file(path);
+  const TIniFile file = Platform::ReadIniFile(path);
   const std::string damaged = "The career file " + path + " is damaged: ";
   auto number = [&](const char* key, std::int32_t low, std::int32_t high, std::int32_t& out) -> std::string {
     if (!file.ValueExists(CareerSection, key)) return damaged + key + " is missing.";
@@ -642,7 +643,7 @@ void TGame::SaveCareer() {
   // holds the salary of the shift just played when that shift earned a promotion.
   file.WriteString(CareerSection, "Salary", std::to_string(SalaryOfRating(Rating)));
   try {
-    file.SaveToFile(CareerPath());
+    Platform::WriteIniFile(file, CareerPath());
     SetNotice(gsEvaluation, std::string("saved as ") + CareerFileName);
   } catch (const std::exception& e) {
     Platform::ShowMessage(std::string("The career was not saved. ") + e.what());

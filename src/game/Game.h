@@ -13,7 +13,7 @@
 #include "platform/AudioMixer.h"
 #include "base/Bitmap.h"
 #include "platform/Random.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Journal.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 class TRadar;
 class TAirplane;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/Files.h"
-#include "platform/Png.h"
+#include "base/Png.h"
 #include "platform/Random.h"
 #include "platform/SafeFile.h"
 #include "replay/ShiftLog.h"

@@ -10,7 +10,7 @@
 
 #include "game/Evaluation.h"
 #include "platform/Random.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "sim/Statistics.h"
 #include "base/Location.h"
 

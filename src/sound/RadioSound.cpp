@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 
 #include "platform/Assets.h"
+#include "platform/DataFiles.h"
 
 
 namespace {
@@ -95,7 +96,7 @@ TWave LoadRecording(const std::string& assetFolder, const std::string& file) {
   if (assetFolder.empty()) return wave;
   const std::string path = assetFolder + "/" + file;
   std::string error;
-  if (!wave.LoadFromFile(path, &error)) Report("sound " + path + " not loaded (" + error + "); it stays silent");
+  if (!Platform::LoadWave(path, wave, &error)) Report("sound " + path + " not loaded (" + error + "); it stays silent");
   return wave;
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/AudioPlayer.h"
-#include "platform/Wave.h"
+#include "base/Wave.h"
 
 // A text that selects the recording at Index of its word list.
 struct TSndToken {

@@ -20,16 +20,17 @@
 #include "game/Game.h"
 #include "testkit/HeadlessGame.h"
 #include "platform/Files.h"
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/SafeFile.h"
 #include "platform/Stopwatch.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "platform/silent/SilentAudio.h"
 #include "sim/Radar.h"
 #include "replay/ShiftLog.h"
 #include "ui/Colours.h"
+#include "platform/DataFiles.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARMIVO_SOAK_ASAN 1
@@ -272,7 +273,7 @@ class TDriver {
     file.WriteString("Career", "Rating", std::to_string(grade));
     file.WriteString("Career", "CareerTotal", "0");
     file.WriteString("Career", "Salary", std::to_string((grade - 5) * 6000));
-    file.SaveToFile(TGame::CareerPath());
+    Platform::WriteIniFile(file, TGame::CareerPath());
   }
 
   std::int64_t Events() const { return events_; }
@@ -582,7 +583,7 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
         d.ChooseLine("save career");
         d.Key(VK_RETURN);
         d.Expect(gsEvaluation, "saving the career");
-        const TIniFile career(TGame::CareerPath());
+        const TIniFile career = Platform::ReadIniFile(TGame::CareerPath());
         if (career.ReadString("Career", "Rating", std::string()) != std::to_string(game.Rating))
           throw TSoakFailure("the career file " + TGame::CareerPath() + " does not hold GS " +
                              std::to_string(game.Rating));

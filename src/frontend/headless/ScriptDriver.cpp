@@ -17,11 +17,12 @@
 #include "platform/silent/SilentAudio.h"
 #include "sound/RadioSound.h"
 #include "platform/Platform.h"
-#include "platform/Png.h"
+#include "base/Png.h"
 #include "base/Quote.h"
 #include "platform/Random.h"
 #include "replay/ShiftLog.h"
 #include "sim/Radar.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ class TDriver {
       std::string path = line.substr(line.find_first_not_of(" \t", p));
       while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
       std::string why;
-      if (!WritePng(path, canvas_, &why)) throw TBadLine{"cannot write " + path + ": " + why};
+      if (!Platform::WritePng(path, canvas_, &why)) throw TBadLine{"cannot write " + path + ": " + why};
     } else if (!ExtraCommand(cmd, args, line)) {
       throw TBadLine{"unknown command '" + QuoteLine(cmd) + "'"};
     }
