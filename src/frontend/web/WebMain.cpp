@@ -380,6 +380,24 @@ EMSCRIPTEN_KEEPALIVE const char* web_files() {
   g_answer = j.Str();
   return g_answer.c_str();
 }
+// What the touch controls show, asked a few times a second: the state, the letters
+// that can be selected now, the selected one, and whether the help or the picker is
+// up.
+EMSCRIPTEN_KEEPALIVE const char* web_touch() {
+  if (!g_game) return "null";
+  const TGame& g = g_game->Session().Game();
+  TJson j;
+  j.BeginObject();
+  j.Field("state", int(g.State()));
+  j.Field("letters", g.SelectableLetters());
+  const char selected = g.SelectedLetter();
+  j.Field("selected", selected ? std::string(1, selected) : std::string());
+  j.Field("help", g.HelpShown());
+  j.Field("picker", g.PickerShown());
+  j.EndObject();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
 EMSCRIPTEN_KEEPALIVE const char* web_state() {
   if (!g_game) return "null";
   const TGame& g = g_game->Session().Game();

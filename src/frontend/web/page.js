@@ -17,7 +17,11 @@
     firstPictureMs: null,
     // How long the last picture of a shift took to make (its report and drawing).
     pictureMs: null,
-    step: function (n) { return !!Module._web_step(n | 0); },
+    step: function (n) {
+      var going = !!Module._web_step(n | 0);
+      if (touchShown) updateTouch();
+      return going;
+    },
     timerStats: function () { return answer(Module._web_timer_stats()); },
     resetTimerStats: function () { Module._web_reset_timer_stats(); },
     pickerEntries: function () { return answer(Module._web_picker_entries()); },
@@ -55,19 +59,39 @@
     if (hooks.firstPictureMs === null) hooks.firstPictureMs = performance.now();
   }
 
-  // The largest whole number of device pixels per game pixel that fits the page
-  // beside the title and the keys line; never below one.
+  // The whole picture always in view: the largest whole number of device pixels
+  // per game pixel that fits beside the title and the keys line (or the touch
+  // controls), so every block stays sharp. Where the largest whole number leaves
+  // much of the room empty (below one, or a phone's dense screen that fits 1.8) the
+  // picture fills the room exactly instead, smoothed below one device pixel per game
+  // pixel so that thin strokes of the block fonts blend rather than vanish.
   function fit() {
     if (!canvas) return;
     var ratio = window.devicePixelRatio || 1;
-    var other = 0;
-    var nodes = document.querySelectorAll('.around');
-    for (var i = 0; i < nodes.length; ++i) other += nodes[i].offsetHeight;
-    var roomW = (document.documentElement.clientWidth - 16) * ratio;
-    var roomH = (window.innerHeight - other - 24) * ratio;
-    var scale = Math.max(1, Math.floor(Math.min(roomW / W, roomH / H)));
+    var roomW, roomH;
+    var viewW = document.documentElement.clientWidth, viewH = window.innerHeight;
+    if (touchShown) {
+      var a = document.getElementById('pad-a'), b = document.getElementById('pad-b');
+      if (viewW > viewH) {
+        roomW = viewW - a.offsetWidth - b.offsetWidth - 24;
+        roomH = viewH - 8;
+      } else {
+        roomW = viewW - 8;
+        roomH = viewH - a.offsetHeight - b.offsetHeight - 24;
+      }
+    } else {
+      var other = 0;
+      var nodes = document.querySelectorAll('.around');
+      for (var i = 0; i < nodes.length; ++i) other += nodes[i].offsetHeight;
+      roomW = viewW - 16;
+      roomH = viewH - other - 24;
+    }
+    var exact = Math.max(0.05, Math.min(roomW * ratio / W, roomH * ratio / H));
+    var whole = Math.floor(exact);
+    var scale = whole >= 1 && whole >= 0.75 * exact ? whole : exact;
     canvas.style.width = (W * scale / ratio) + 'px';
     canvas.style.height = (H * scale / ratio) + 'px';
+    canvas.classList.toggle('smooth', scale < 1);
   }
 
   function message(text) {
@@ -156,8 +180,10 @@
   }
 
   function toggleFullscreen() {
+    // With the touch controls the whole page goes fullscreen, controls and all.
+    var whole = touchShown ? document.documentElement : canvas;
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (canvas.requestFullscreen) canvas.requestFullscreen();
+    else if (whole.requestFullscreen) whole.requestFullscreen().catch(function () { });
   }
 
   // The client-area point under the pointer; null outside the picture. In
@@ -178,6 +204,7 @@
     canvas.focus();
     startAudio();
     if (e.button !== 0 && e.button !== 2) return;
+    if (e.pointerType === 'touch') e.preventDefault();  // no mouse events after it
     var p = clientPoint(e);
     if (!p) return;
     e.preventDefault();
@@ -213,6 +240,7 @@
 
   function afterInput() {
     if (running && !Module._web_running()) ended();
+    else if (touchShown) updateTouch();
   }
 
   function ended() {
@@ -220,11 +248,112 @@
     message('The game has ended. Reload the page to play again.');
   }
 
+  // ---- touch controls ----------------------------------------------------------
+  //
+  // Real buttons, each pressing the key it stands for through the same calls as the
+  // keyboard, so a shift played by finger writes the same log. The letters of the
+  // aircraft that can be selected now, and the keys of the screen in view (the skill
+  // levels of the main menu, a replay's seeking), follow the game.
+
+  var touchShown = false, touchAskedAt = 0, touchSeen = '', reportArmed = false;
+
+  // The main menu's keys besides its tappable lines; a replay's seeking keys.
+  var menuKeys = [['1', 'Skill 1'], ['2', 'Skill 2'], ['3', 'Skill 3'], ['4', 'Skill 4'], ['5', 'Skill 5'],
+                  ['R', 'Replay'], ['D', 'Demo'], ['L', 'Load career'], ['S', 'Sound'],
+                  ['-', 'Volume down'], ['+', 'Volume up'], ['X', 'Exit']];
+  var replayKeys = [[36, 'Start', '|<'], [33, 'Back a minute', '<<'], [34, 'Ahead a minute', '>>'],
+                    [35, 'Last minute', '>|']];
+
+  function setUpTouch() {
+    var asked = params.get('touch');
+    touchShown = asked === '1' || (asked !== '0' && window.matchMedia && matchMedia('(pointer: coarse)').matches);
+    document.body.classList.toggle('touch', touchShown);
+    var buttons = document.querySelectorAll('#pad-b button');
+    for (var i = 0; i < buttons.length; ++i) wireButton(buttons[i]);
+    if (touchShown) updateTouch();
+    fit();
+  }
+
+  // A button acts on the finger's touch, not on its lifting, and never takes the
+  // focus from the game; a click with no pointer (a screen reader) acts too.
+  function wireButton(button) {
+    button.tabIndex = -1;
+    button.addEventListener('pointerdown', function (e) {
+      e.preventDefault();
+      pressButton(button);
+    });
+    button.addEventListener('click', function (e) {
+      if (e.detail === 0) pressButton(button);
+    });
+  }
+
+  function pressButton(button) {
+    if (!running) return;
+    startAudio();
+    var action = button.dataset.action;
+    if (action === 'fullscreen') {
+      toggleFullscreen();
+    } else if (action === 'report') {
+      var now = answer(Module._web_touch());
+      if (now.selected) Module._web_char(now.selected.toUpperCase().charCodeAt(0), 1);
+      else reportArmed = !reportArmed;
+    } else if (action === 'letter') {
+      var c = button.dataset.char;
+      if (reportArmed) Module._web_char(c.toUpperCase().charCodeAt(0), 1);
+      else Module._web_char(c.charCodeAt(0), 0);
+      reportArmed = false;
+    } else if (button.dataset.char) {
+      Module._web_char(button.dataset.char.charCodeAt(0), 0);
+    } else if (button.dataset.key) {
+      Module._web_key(+button.dataset.key);
+    }
+    afterInput();
+    updateTouch();
+  }
+
+  function makeButton(label, text, data) {
+    var b = document.createElement('button');
+    b.setAttribute('aria-label', label);
+    b.textContent = text;
+    for (var k in data) b.dataset[k] = data[k];
+    wireButton(b);
+    return b;
+  }
+
+  // Remakes the letter and screen buttons when what they offer changed.
+  function updateTouch() {
+    touchAskedAt = performance.now();
+    if (!running || !touchShown) return;
+    var now = answer(Module._web_touch());
+    var replay = now.state === 10 || now.state === 11;
+    var keys = now.help || now.picker ? 'none' : now.state === 3 ? 'menu' : replay ? 'replay' : 'none';
+    var seen = now.letters + '|' + now.selected + '|' + keys + '|' + reportArmed;
+    if (seen === touchSeen) return;
+    touchSeen = seen;
+    var letters = document.getElementById('letters');
+    letters.textContent = '';
+    for (var i = 0; i < now.letters.length; ++i) {
+      var c = now.letters[i];
+      var b = makeButton('Select ' + c.toUpperCase(), c.toUpperCase(), { action: 'letter', char: c });
+      if (c === now.selected) b.classList.add('lit');
+      letters.appendChild(b);
+    }
+    document.querySelector('[data-action="report"]').classList.toggle('armed', reportArmed);
+    var box = document.getElementById('keys');
+    box.textContent = '';
+    if (keys === 'menu') {
+      menuKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[0], { char: k[0] })); });
+    } else if (keys === 'replay') {
+      replayKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[2], { key: String(k[0]) })); });
+    }
+  }
+
   // ---- the loop --------------------------------------------------------------
 
   function frame() {
     if (!running) return;
     if (!Module._web_frame()) ended();
+    else if (touchShown && performance.now() - touchAskedAt > 150) updateTouch();
   }
 
   function animate() {
@@ -369,6 +498,14 @@
     }, function (err) { message('The log could not be read (' + err + ').'); });
   }
 
+  // The service worker keeps the page for playing with no network (sw.js).
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || window.location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').catch(function (err) {
+      console.warn('tarmivo: no offline copy (' + err + ')');
+    });
+  }
+
   // The stored files first, then the game.
   function loadFiles() {
     FS.syncfs(true, function (err) {
@@ -391,12 +528,14 @@
     running = true;
     hooks.ready = true;
     window.addEventListener('keydown', onKey);
-    canvas.addEventListener('mousedown', onMouseDown);
+    canvas.addEventListener('pointerdown', onMouseDown);
     canvas.addEventListener('mousemove', pointAt);
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     canvas.addEventListener('wheel', onWheel, { passive: false });
     var input = document.getElementById('upload');
     if (input) input.addEventListener('change', onUploadChosen);
+    setUpTouch();
+    keepOffline();
     canvas.focus();
     if (testPage) return;
     window.addEventListener('blur', function () { onFocus(false); });
