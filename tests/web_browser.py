@@ -208,7 +208,8 @@ def serve(folder):
 
 
 def program_bytes(web_dir):
-    names = [n for n in os.listdir(web_dir) if n.endswith((".wasm", ".js"))]
+    """The program, its service worker and its manifest: what a visit must fetch before it can play."""
+    names = [n for n in os.listdir(web_dir) if n.endswith((".wasm", ".js", ".webmanifest"))]
     return sum(os.path.getsize(os.path.join(web_dir, n)) for n in names), sorted(names)
 
 

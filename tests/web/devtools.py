@@ -127,6 +127,7 @@ class Browser:
 
     def open_page(self, width=1000, height=800):
         target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        self.target = target
         self.session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True},
                                  session=False)["sessionId"]
         self.send("Page.enable")
@@ -198,6 +199,11 @@ class Browser:
                                          "angle": 0 if height >= width else 90}})
         self.send("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
         self.send("Emulation.setEmitTouchEventsForMouse", {"enabled": touch, "configuration": "mobile"})
+
+    # The tab closed, as a player closes it (not navigated away).
+    def close_page(self):
+        self.send("Target.closeTarget", {"targetId": self.target}, session=False)
+        self.session = None
 
     # A finger put down at the page point (CSS pixels) and lifted again.
     def tap(self, x, y):

@@ -10,6 +10,7 @@
   var testPage = params.get('test') === '1';
   var canvas = null, context2d = null, image = null;
   var running = false;
+  var lastPutAt = -1;
 
   // The hooks a test reads (their names are kept as they are).
   var hooks = {
@@ -36,7 +37,10 @@
     upload: function (name, text) { uploadBytes(name, new TextEncoder().encode(text)); },
     // The picture of the shift under the game: {name, width, height}, or null before
     // the first one.
-    shiftPicture: function () { return shown; }
+    shiftPicture: function () { return shown; },
+    // From the last touch button's press to its picture on the canvas (ms); null when
+    // the press changed nothing on the picture.
+    tapToPictureMs: null
   };
   window.tarmivo = hooks;
 
@@ -56,7 +60,8 @@
     if (!image) image = context2d.createImageData(W, H);
     image.data.set(HEAPU8.subarray(ptr, ptr + W * H * 4));
     context2d.putImageData(image, 0, 0);
-    if (hooks.firstPictureMs === null) hooks.firstPictureMs = performance.now();
+    lastPutAt = performance.now();
+    if (hooks.firstPictureMs === null) hooks.firstPictureMs = lastPutAt;
   }
 
   // The whole picture always in view: the largest whole number of device pixels
@@ -238,6 +243,10 @@
     afterInput();
   }
 
+  function keepJournal() {
+    if (running) Module._web_keep_journal();
+  }
+
   function afterInput() {
     if (running && !Module._web_running()) ended();
     else if (touchShown) updateTouch();
@@ -289,6 +298,7 @@
 
   function pressButton(button) {
     if (!running) return;
+    var pressedAt = performance.now();
     startAudio();
     var action = button.dataset.action;
     if (action === 'fullscreen') {
@@ -308,6 +318,7 @@
       Module._web_key(+button.dataset.key);
     }
     afterInput();
+    hooks.tapToPictureMs = lastPutAt >= pressedAt ? lastPutAt - pressedAt : null;
     updateTouch();
   }
 
@@ -439,11 +450,14 @@
 
   var syncing = false, syncAgain = false, syncWaiters = [];
 
-  function sync() {
+  function sync(retry) {
     if (syncing) { syncAgain = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
+      // A file the game removed while its copy was on the way (the journal at a
+      // shift's end) fails the store; storing again from what is there now mends it.
+      if (err && !retry) { syncAgain = false; sync(true); return; }
       if (err) message('Your saved files could not be stored in this browser (' + err + ').');
       if (syncAgain) { syncAgain = false; sync(); return; }
       var waiters = syncWaiters;
@@ -537,6 +551,10 @@
     setUpTouch();
     keepOffline();
     canvas.focus();
+    // A phone kills a page in the background without warning: the shift's journal
+    // is stored as the page goes out of sight or away.
+    window.addEventListener('pagehide', keepJournal);
+    document.addEventListener('visibilitychange', function () { if (document.hidden) keepJournal(); });
     if (testPage) return;
     window.addEventListener('blur', function () { onFocus(false); });
     window.addEventListener('focus', function () { onFocus(true); });
@@ -551,7 +569,7 @@
   }
 
   Module.tarmivoPage = {
-    put: put, message: message, saved: saved, chooseUpload: chooseUpload, loadFiles: loadFiles,
+    put: put, message: message, saved: saved, storeFiles: sync, chooseUpload: chooseUpload, loadFiles: loadFiles,
     pictureDue: pictureDue, shiftPicture: shiftPicture,
     audioStart: audioStart, audioStop: audioStop, audioPoll: audioPoll, audioGain: audioGain
   };
