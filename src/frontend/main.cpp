@@ -14,6 +14,7 @@
 #include "frontend/headless/ScriptDriver.h"
 #include "platform/Assets.h"
 #include "platform/FilePlaces.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "report/Report.h"
 #include "ui/Colours.h"
@@ -23,7 +24,9 @@ namespace {
 
 void Usage(std::FILE* f) {
   std::fprintf(f,
-               "Usage: tarmivo [--seed N] [--headless [--script FILE]]\n"
+               "Usage: tarmivo [--training | --replay FILE] [--seed N] [--scale N] [--fullscreen] [--game-volume]\n"
+               "               [--autopilot] [--headless [--script FILE]] [--report FILE ...] [--version] [--help]\n"
+               "  --training       start with the training shift: ten short lessons on the live scope\n"
                "  --seed N         seed the random generator (the same seed and keys replay a shift exactly)\n"
                "  --scale N        draw the picture N times larger (default: the largest that fits; 1.5 on 1920 x 1080)\n"
                "                   the window can be resized; Alt+Enter switches to fullscreen and back\n"
@@ -88,6 +91,9 @@ int main(int argc, char** argv) {
       windowOptions.scale = v[0] - '0';
     } else if (a == "--replay") {
       options.replay = argv[++i];
+    } else if (a == "--training") {
+      options.training = true;
+      windowOptions.training = true;
     } else if (a == "--game-volume") {
       windowOptions.gameVolume = true;
     } else if (a == "--fullscreen") {
@@ -130,6 +136,8 @@ int main(int argc, char** argv) {
   // The settings file of a game run from its folder is the current folder's; an
   // installed game keeps it in the player's XDG config folder.
   SetSettingsPath(Platform::FilePlaces().Settings);
+  // The very first start (no settings file yet) offers the training.
+  windowOptions.offerTraining = !Platform::FileExists(SettingsPath());
   InitColourScheme();
   // A damaged settings file costs at most some colours: one line for whoever started
   // the game from a terminal, and no box to click away at every start.
@@ -150,6 +158,7 @@ int main(int argc, char** argv) {
 #ifdef TARMIVO_HAVE_SDL
   windowOptions.seed = options.seed;
   windowOptions.replay = options.replay;
+  if (options.replay) windowOptions.training = false;
 #ifdef TARMIVO_WINDOW_MODULE
   // Beside the program in the build tree; in the private library folder when installed;
   // where it was built for a program copied elsewhere (as the assets are found).

@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/Training.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +97,10 @@ constexpr std::int32_t MaxRating = 9999;
 constexpr std::int32_t MaxCareerTotal = 1000000000;
 constexpr std::int32_t MaxReplaySpeed = 16;
 
+// The training's box: over the scope's bottom rows in a shift, under the statistics
+// in the pause.
+constexpr int TrainingBoxTop = 456, TrainingPauseTop = 70, TrainingPitch = 18;
+
 struct TCareer {
   std::int32_t Rating = 0;
   std::int32_t CareerTotal = 0;
@@ -143,7 +148,9 @@ TGame::TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture)
 TGame::~TGame() = default;
 
 void TGame::SetState(int newState) {
-  if (newState < 0 || newState > 11 || !TransitionAllowed(state_, newState)) {
+  // The training shift begins from the main menu, as no shift of the career does.
+  const bool training = training_ && state_ == gsMainMenu && newState == gsShift;
+  if (newState < 0 || newState > 11 || (!TransitionAllowed(state_, newState) && !training)) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "Invalid transition %d to %d", int(state_), newState);
     throw EGameError(buf);
@@ -158,6 +165,11 @@ void TGame::SetState(int newState) {
   if (newState == gsPause) LogForm().FlushJournal();
   if (state_ == gsPause && newState == gsMainMenu) LogForm().EndJournal();
   if (state_ == gsJobOffers && newState == gsShift) Notice.clear();
+  if (training_) {
+    if (newState == gsPause) training_->Paused();
+    else if (state_ == gsPause && newState == gsShift) training_->Resumed();
+    else if (state_ == gsPause && newState == gsMainMenu) EndTraining();
+  }
   const bool evaluate = newState == gsShiftEnd;
   if (newState != state_) {
     clickedLine_ = -1;
@@ -217,7 +229,7 @@ bool TGame::Tick() {
       break;
     case gsShift:
       ShiftTick();
-      if (state_ == gsShift && radar_) LogForm().JournalTick(radar_->TicksPlayed);
+      if (state_ == gsShift && radar_ && !training_) LogForm().JournalTick(radar_->TicksPlayed);
       break;
     case gsInstantReplay:
     case gsDiskReplay:
@@ -249,6 +261,7 @@ bool TGame::ReplayTick() {
 
 void TGame::ShiftTick() {
   if (!radar_) return;
+  if (training_) return TrainingTick();
   radar_->Tick();
   if (radar_->TicksPlayed > ShiftLength) {
     LogForm().LogEnd(radar_->TicksPlayed);
@@ -281,6 +294,11 @@ void TGame::Evaluate() {
 
 void TGame::KeyPress(char key, bool shift) {
   if (picker_) return;
+  if (state_ == gsTitle && trainingOffered_) {
+    trainingOffered_ = false;
+    if (key == 'T' || key == 't') StartTraining();
+    return;
+  }
   if (state_ == gsMainMenu) {
     const char k = (key >= 'a' && key <= 'z') ? char(key - 'a' + 'A') : key;
     if (k >= '1' && k <= '5') {
@@ -300,6 +318,8 @@ void TGame::KeyPress(char key, bool shift) {
       ToggleSound();
     } else if (k == 'X') {
       SetState(gsExit);
+    } else if (k == 'T') {
+      StartTraining();
     }
     return;
   }
@@ -310,10 +330,13 @@ void TGame::KeyPress(char key, bool shift) {
     VolumeDown();
   } else if ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z')) {
     if (shift) {
-      if (radar_->RequestReport(key)) LogForm().LogSay(radar_->TicksPlayed, key);
+      const bool done = radar_->RequestReport(key);
+      if (done) LogForm().LogSay(radar_->TicksPlayed, key);
+      if (training_) training_->Reported(key, done);
     } else {
-      radar_->SelectAirplane(key);
+      const bool done = radar_->SelectAirplane(key);
       LogForm().LogSelect(radar_->TicksPlayed, key);
+      if (training_) training_->Selected(key, done);
     }
   }
 }
@@ -322,6 +345,7 @@ void TGame::Confirm() {
   if (picker_) return PickerResult(picker_->Enter());
   switch (state_) {
     case gsTitle:
+      trainingOffered_ = false;
       SetState(gsMainMenu);
       break;
     case gsDemoFromTitle:
@@ -332,9 +356,14 @@ void TGame::Confirm() {
       StartShift();
       SetState(gsShift);
       break;
-    case gsShift:
-      if (radar_ && radar_->Issue()) LogForm().LogIssue(radar_->TicksPlayed);
+    case gsShift: {
+      TAirplane* const issued = radar_ ? radar_->SelectedAirplane : nullptr;
+      if (radar_ && radar_->Issue()) {
+        LogForm().LogIssue(radar_->TicksPlayed);
+        if (training_ && issued) training_->Issued(*issued);
+      }
       break;
+    }
     case gsPause:
       SetState(MenuCursor == 0 ? gsShift : gsMainMenu);
       break;
@@ -369,6 +398,7 @@ void TGame::Confirm() {
 
 void TGame::Cancel() {
   if (picker_) return PickerResult(picker_->Escape());
+  trainingOffered_ = false;
   switch (state_) {
     case gsDemoFromTitle:
     case gsDemoFromMenu:
@@ -404,9 +434,12 @@ void TGame::ArrowUp() {
     case gsEvaluation:
       MoveCursor(MenuCursor - 1);
       break;
-    case gsShift:
-      if (radar_ && radar_->KeyUp()) LogForm().LogUp(radar_->TicksPlayed);
+    case gsShift: {
+      const bool done = radar_ && radar_->KeyUp();
+      if (done) LogForm().LogUp(radar_->TicksPlayed);
+      if (training_) training_->SteppedUp(done);
       break;
+    }
     default:
       break;
   }
@@ -522,6 +555,43 @@ void TGame::StartShift() {
   }
   radar_->StartStorm(LogForm().OpeningSeed());
   ScheduleTime = 0;
+}
+
+void TGame::StartTraining() {
+  if (state_ == gsTitle) SetState(gsMainMenu);
+  if (state_ != gsMainMenu || picker_) return;
+  trainingOffered_ = false;
+  // The training draws its call signs from a generator of its own; the career's
+  // comes back untouched when it ends.
+  careerRandom_ = GameRandom();
+  GameRandom().Seed(TTraining::Seed);
+  radar_.reset();
+  radar_ = CreateMapByName("Atlanta");
+  radar_->StartTimeOfDay = kLevels[0].startTime;
+  // Its own log, so the keys go the way of a shift's, but no journal: nothing of the
+  // training outlives it.
+  const bool journal = LogForm().JournalEnabled;
+  LogForm().JournalEnabled = false;
+  LogForm().LogStart(radar_->MapName, radar_->StartTimeOfDay);
+  LogForm().JournalEnabled = journal;
+  training_ = std::make_unique<TTraining>(*radar_);
+  SetState(gsShift);
+}
+
+void TGame::TrainingTick() {
+  const int ticks = training_->RadarTicks();
+  for (int i = 0; i < ticks; ++i) {
+    radar_->Tick();
+    training_->AfterRadarTick();
+  }
+}
+
+void TGame::EndTraining() {
+  training_->Left();
+  SetNotice(gsMainMenu, training_->Completed() ? "training done: 1-5 starts a career"
+                                               : "training left: T starts it again");
+  GameRandom() = careerRandom_;
+  training_.reset();
 }
 
 void TGame::StartDemo() {
@@ -682,11 +752,24 @@ void TGame::Paint(int x, int y, TCanvas& canvas) const {
     case gsInstantReplay:
     case gsDiskReplay:
       if (radar_) radar_->Draw(x, y, canvas);
+      // Over the scope's bottom rows: no lesson's aircraft flies there.
+      if (radar_ && training_) DrawTraining(canvas, x, y, TrainingBoxTop);
       return;
     default:
       return;
   }
   canvas.Draw(x, y, picture_);
+}
+
+void TGame::DrawTraining(TCanvas& canvas, int x, int y, int top) const {
+  const std::vector<std::string>& lines = training_->Lines();
+  const int bottom = top + 8 + TrainingPitch * (1 + int(lines.size()));
+  canvas.FillRect(x, y + top, x + PictureRect.Right, y + bottom, Colour::Issue);
+  canvas.FillRect(x + 2, y + top + 2, x + PictureRect.Right - 2, y + bottom - 2, Colour::StatusBackground);
+  DrawSmallText(canvas, x + 8, y + top + 5, training_->Title(), Colour::StatusStaticText);
+  const TColor text = training_->Hinting() ? Colour::Issue : Colour::IssueSelect;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    DrawSmallText(canvas, x + 8, y + top + 5 + TrainingPitch * (1 + int(i)), lines[i], text);
 }
 
 TRect TGame::PaintedRect(int x, int y) const {
@@ -716,6 +799,8 @@ void TGame::DrawTitle(int x, int y, TCanvas& canvas) const {
   DrawSmallText(canvas, 10, 490, "Tested by the night shift", 0xAA00);
   DrawSmallText(canvas, 10, 510, "Beta 0.1 - see the README for updates", 0xFF00);
   DrawSmallText(canvas, 10, 540, "(C) 2026 the Tarmivo authors", 0xAA00);
+  // Above the title picture, in the credits' bright green.
+  if (trainingOffered_) DrawSmallText(canvas, 10, 8, "NEW HERE? T: TRAINING. OTHER KEYS: NO", 0xFF00);
 }
 
 void TGame::BeginMenuScreen(TColor background) const {
@@ -798,6 +883,8 @@ void TGame::DrawPause() const {
   BeginMenuScreen(Colour::ScoreBackground);
   DrawStatistics();
   DrawSelectableList();
+  // Under the banner, over the first lines of the statistics.
+  if (training_) DrawTraining(picture_, 0, 0, TrainingPauseTop);
 }
 
 void TGame::DrawShiftEnd() const {

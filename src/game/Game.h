@@ -17,6 +17,7 @@
 #include "ui/Colours.h"
 
 class TRadar;
+class TTraining;
 
 enum TGameState : std::uint8_t {
   gsTitle = 0,
@@ -81,6 +82,18 @@ class TGame : public TShiftEvaluation {
   // The job offers, salary and grade of the rating: made on entering the offers
   // screen, and again when the rating is set from outside (a loaded career, a test).
   void PrepareJobOffers();
+
+  // The training shift (T in the main menu, --training): the lessons of
+  // src/game/Training.* over a shift on its own Atlanta scene. It changes nothing of
+  // the career, draws nothing from the career's generator and keeps no journal;
+  // leaving it from the pause returns to the main menu. From the title screen or the
+  // main menu.
+  void StartTraining();
+  const TTraining* Training() const { return training_.get(); }
+  // The first start of the game offers the training on the title screen: T takes it,
+  // any other key declines.
+  void OfferTraining() { trainingOffered_ = true; }
+  bool TrainingOffered() const { return trainingOffered_; }
 
   // The mouse, at (x, y) of the window's client area (the game's picture starts at
   // (10, 10)). A left click does what the key it stands for does, through the same
@@ -153,6 +166,9 @@ class TGame : public TShiftEvaluation {
 
  private:
   void ShiftTick();
+  void TrainingTick();
+  void EndTraining();
+  void DrawTraining(TCanvas& canvas, int x, int y, int top) const;
   // Returns false once the log is exhausted.
   bool ReplayTick();
   void Evaluate();
@@ -200,6 +216,10 @@ class TGame : public TShiftEvaluation {
   std::unique_ptr<TAudioMixer> mixer_;
   std::unique_ptr<TRadar> radar_;
   std::unique_ptr<TFilePicker> picker_;
+  std::unique_ptr<TTraining> training_;
+  // The career's generator as the training began, given back when it ends.
+  TRandom careerRandom_;
+  bool trainingOffered_ = false;
   std::string pickerExtra_;
   std::function<void()> pickerExtraChosen_;
 };
