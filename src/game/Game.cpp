@@ -97,9 +97,9 @@ constexpr std::int32_t MaxRating = 9999;
 constexpr std::int32_t MaxCareerTotal = 1000000000;
 constexpr std::int32_t MaxReplaySpeed = 16;
 
-// The training's box: over the scope's bottom rows in a shift, under the statistics
-// in the pause.
-constexpr int TrainingBoxTop = 456, TrainingPauseTop = 70, TrainingPitch = 18;
+// The training's box, a title and three lines: over the scope's bottom rows (their
+// exit names included) in a shift, under the banner in the pause.
+constexpr int TrainingBoxTop = 450, TrainingPauseTop = 70, TrainingPitch = 19, TrainingBoxHeight = 90;
 
 struct TCareer {
   std::int32_t Rating = 0;
@@ -762,14 +762,15 @@ void TGame::Paint(int x, int y, TCanvas& canvas) const {
 }
 
 void TGame::DrawTraining(TCanvas& canvas, int x, int y, int top) const {
-  const std::vector<std::string>& lines = training_->Lines();
-  const int bottom = top + 8 + TrainingPitch * (1 + int(lines.size()));
+  // Black inside a frame, so it reads alike on every scheme's scope and screens.
+  const int bottom = top + TrainingBoxHeight;
   canvas.FillRect(x, y + top, x + PictureRect.Right, y + bottom, Colour::Issue);
-  canvas.FillRect(x + 2, y + top + 2, x + PictureRect.Right - 2, y + bottom - 2, Colour::StatusBackground);
-  DrawSmallText(canvas, x + 8, y + top + 5, training_->Title(), Colour::StatusStaticText);
+  canvas.FillRect(x + 2, y + top + 2, x + PictureRect.Right - 2, y + bottom - 2, 0);
+  DrawSmallText(canvas, x + 8, y + top + 7, training_->Title(), Colour::StatusStaticText);
   const TColor text = training_->Hinting() ? Colour::Issue : Colour::IssueSelect;
+  const std::vector<std::string>& lines = training_->Lines();
   for (std::size_t i = 0; i < lines.size(); ++i)
-    DrawSmallText(canvas, x + 8, y + top + 5 + TrainingPitch * (1 + int(i)), lines[i], text);
+    DrawSmallText(canvas, x + 8, y + top + 7 + TrainingPitch * (1 + int(i)), lines[i], text);
 }
 
 TRect TGame::PaintedRect(int x, int y) const {
