@@ -804,14 +804,14 @@ void TGame::DrawTitle(int x, int y, TCanvas& canvas) const {
   if (trainingOffered_) DrawSmallText(canvas, 10, 8, "NEW HERE? T: TRAINING. OTHER KEYS: NO", 0xFF00);
 }
 
-void TGame::BeginMenuScreen(TColor background) const {
+void TGame::BeginMenuScreen(TColor background, bool banner) const {
   picture_.FillRect(PictureRect, background);
   const int w = picture_.Width(), h = picture_.Height();
   picture_.FillRect(0, 0, w, 1, 0);
   picture_.FillRect(0, h - 1, w, h, 0);
   picture_.FillRect(0, 0, 1, h, 0);
   picture_.FillRect(w - 1, 0, w, h, 0);
-  if (bannerPicture_ && !bannerPicture_->Empty())
+  if (banner && bannerPicture_ && !bannerPicture_->Empty())
     picture_.DrawTransparent(30, 10, *bannerPicture_, bannerPicture_->GetPixel(0, bannerPicture_->Height() - 1));
 }
 

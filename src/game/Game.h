@@ -180,7 +180,8 @@ class TGame : public TShiftEvaluation {
   // The picture row of a list screen's first line.
   int ListTop() const;
   void DrawTitle(int x, int y, TCanvas& canvas) const;
-  void BeginMenuScreen(TColor background) const;
+  // The help leaves the banner out: its page needs the room.
+  void BeginMenuScreen(TColor background, bool banner = true) const;
   void DrawSelectableList() const;
   void DrawMainMenu() const;
   void DrawJobOffers() const;
