@@ -34,13 +34,15 @@ void Usage(std::FILE* f) {
                "  --game-volume    the volume keys change the game's own volume, not the system's\n"
                "                   (also [Main] Volume=Game in the settings file)\n"
                "  --replay FILE    start straight into the replay of a saved shift\n"
-               "  --headless       run without a window, reading driver commands (docs/headless.md)\n"
+               "  --headless       run without a window, reading driver commands (headless.md)\n"
                "  --script FILE    read the driver commands from FILE instead of standard input\n"
                "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
                "  --version        print the version\n"
                "  --report FILE [--format text|markdown|json|png] [--out FILE]\n"
                "                   replay a saved shift without a window and print its debrief, or draw its\n"
-               "                   picture (png), on standard output or into the --out file (docs/report.md)\n"
+               "                   picture (png), on standard output or into the --out file (report.md)\n"
+               "Documents: README.md, headless.md and report.md are in /usr/share/doc/tarmivo when installed,\n"
+               "in the sources' docs/ folder (the README at its top) otherwise.\n"
                "Files: run from its own folder, the game reads ./Tarmivo.ini and saves replays in Replays/\n"
                "beside the program; installed, it uses ~/.config/tarmivo/Tarmivo.ini (Tarmivo.career beside\n"
                "it) and ~/.local/share/tarmivo/Replays ($XDG_CONFIG_HOME, $XDG_DATA_HOME when set).\n");
@@ -170,7 +172,7 @@ int main(int argc, char** argv) {
   return RunSdlWindow(windowOptions);
 #endif
 #else
-  std::fprintf(stderr, "tarmivo: this build has no window; run with --headless (see docs/headless.md)\n");
+  std::fprintf(stderr, "tarmivo: this build has no window; run with --headless (see headless.md)\n");
   return 1;
 #endif
 }

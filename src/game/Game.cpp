@@ -579,8 +579,10 @@ void TGame::StartTraining() {
 }
 
 void TGame::TrainingTick() {
-  const int ticks = training_->RadarTicks();
-  for (int i = 0; i < ticks; ++i) {
+  // A lesson that ends or starts again stops the run: its new scene waits.
+  const int ticks = training_->RadarTicks(), lesson = training_->Lesson();
+  const bool hinting = training_->Hinting();
+  for (int i = 0; i < ticks && training_->Lesson() == lesson && training_->Hinting() == hinting; ++i) {
     radar_->Tick();
     training_->AfterRadarTick();
   }
