@@ -147,3 +147,32 @@ TEST(Training, LeavesTheCareersDrawsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first start's offer: T takes it, any other key only declines it (Enter still
+// goes on to the main menu).
+TEST(Training, TheFirstStartsOfferIsTakenByTAndDeclinedByAnyOtherKey) {
+  THeadlessGame g(3);
+  TGame& game = g.Game();
+  game.OfferTraining();
+  g.Session().Char('x', false);
+  EXPECT_FALSE(game.TrainingOffered());
+  EXPECT_EQ(game.State(), gsTitle);
+  g.Session().Char('t', false);
+  EXPECT_EQ(game.Training(), nullptr) << "T after the offer was declined";
+
+  game.OfferTraining();
+  g.Session().Key(TKey::Enter);
+  EXPECT_FALSE(game.TrainingOffered());
+  EXPECT_EQ(game.State(), gsMainMenu);
+
+  g.Restart(3);
+  g.Game().OfferTraining();
+  g.Session().Char('T', false);
+  EXPECT_EQ(g.Game().State(), gsShift);
+  ASSERT_NE(g.Game().Training(), nullptr);
+  EXPECT_EQ(g.Game().Training()->Lesson(), 1);
+}
+
+}  // namespace

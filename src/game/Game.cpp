@@ -802,8 +802,8 @@ void TGame::DrawTitle(int x, int y, TCanvas& canvas) const {
   DrawSmallText(canvas, 10, 490, "Tested by the night shift", 0xAA00);
   DrawSmallText(canvas, 10, 510, "Beta 0.1 - see the README for updates", 0xFF00);
   DrawSmallText(canvas, 10, 540, "(C) 2026 the Tarmivo authors", 0xAA00);
-  // Above the title picture, in the credits' bright green.
-  if (trainingOffered_) DrawSmallText(canvas, 10, 8, "NEW HERE? T: TRAINING. OTHER KEYS: NO", 0xFF00);
+  // Between the title picture and the credits, in yellow to stand out from them.
+  if (trainingOffered_) DrawSmallText(canvas, 10, 434, "NEW HERE? T: TRAINING. OTHER KEYS: NO", Colour::Yellow);
 }
 
 void TGame::BeginMenuScreen(TColor background, bool banner) const {

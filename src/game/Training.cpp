@@ -174,8 +174,8 @@ void TTraining::Describe() {
                 "4000 FT: SELECT " + a + ", UP TO 4000, ENTER."};
       break;
     case lsLand:
-      lines_ = {a + " COMES IN FROM THE LIT SIDE OF ATL.", "SELECT " + a + ", DOWN UNTIL CLEARED TO LAND",
-                "(ALT 0), THEN ENTER."};
+      lines_ = {a + " COMES FROM THE EAST, THE LANDING SIDE", "(GREEN LIGHTS) OF ATL. SELECT IT, DOWN",
+                "UNTIL CLEARED TO LAND, THEN ENTER."};
       break;
     case lsHold:
       lines_ = {"HOLD AT THE VOR (TOWER) EAST OF ATL:", "SELECT " + a + ", RIGHT PAST A FULL CIRCLE",
