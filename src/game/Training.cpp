@@ -174,7 +174,7 @@ void TTraining::Describe() {
                 "4000 FT: SELECT " + a + ", UP TO 4000, ENTER."};
       break;
     case lsLand:
-      lines_ = {a + " COMES FROM THE EAST, THE LANDING SIDE", "(GREEN LIGHTS) OF ATL. SELECT IT, DOWN",
+      lines_ = {a + " COMES FROM THE EAST, ATL'S LANDING", "SIDE (GREEN LIGHTS). SELECT IT, DOWN",
                 "UNTIL CLEARED TO LAND, THEN ENTER."};
       break;
     case lsHold:
