@@ -38,7 +38,7 @@ WRONG = [
     ("a turn of 90", 3, ["key escape", "char a", "key right", "key right", "key enter"], "THAT TURNED 90 DEGREES",
      ["char a", "key right", "key enter"]),
     ("up at the ceiling", 4, ["char a", "key up"], "5000 FT IS THE CEILING", ["key down", "key enter"]),
-    ("a departure sent to 2000 ft", 5, ["char @AD", "key up", "key enter"], "DAL WANTS",
+    ("a departure sent to 2000 ft", 5, ["char @AD", "key up", "key enter"], "NOT 4000 FT",
      RIGHT[5]),
     ("a landing clearance left at 1000 ft", 6, ["char @LA", "key down", "key down", "key enter"],
      "DOWN UNTIL", RIGHT[6]),

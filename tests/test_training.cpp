@@ -25,13 +25,18 @@ char LetterOf(TGame& game, const std::string& plan) {
 }
 
 struct TPlay {
+  explicit TPlay(THeadlessGame& game) : g(game) {}
   THeadlessGame& g;
   std::vector<int> lessons;  // each lesson as it was first seen
   std::vector<std::string> badLines;
+  int hints = 0;  // each hint as it was first shown
+  std::string lastHint;
 
   void Look() {
     const TTraining* t = g.Game().Training();
     if (!t) return;
+    if (t->Hinting() && t->Text() != lastHint) ++hints;
+    lastHint = t->Hinting() ? t->Text() : std::string();
     if (lessons.empty() || lessons.back() != t->Lesson()) lessons.push_back(t->Lesson());
     std::vector<std::string> lines = t->Lines();
     lines.push_back(t->Title());
@@ -64,30 +69,75 @@ struct TPlay {
   }
 };
 
-// The right keys for every lesson, from the main menu to the main menu.
-void PlayWholeTraining(TPlay& p) {
+// The keys of every lesson, from the main menu to the main menu: with `mistakes`, a
+// wrong action or two in each lesson first, which only brings its hint.
+void PlayWholeTraining(TPlay& p, bool mistakes) {
   TGame& game = p.g.Game();
+  auto plan = [&](const char* code) { return LetterOf(game, code); };
   p.Char('t');
+  if (mistakes) p.Char('z');              // 1: no aircraft Z
   p.Char('a');                            // 1: select
+  if (mistakes) {
+    p.Char(plan("AD"));                   // 2: A still selected
+    p.Key(TKey::Escape);
+    p.Char('a');                          // 2: A is not for DAL
+  }
   p.Key(TKey::Escape);                    // 2: the strip: the departure for DAL
-  p.Char(LetterOf(game, "AD"));
-  p.Key(TKey::Escape);                    // 3: a right turn of 45 degrees
-  p.Char('a');
+  p.Char(plan("AD"));
+  p.Key(TKey::Escape);
+  if (mistakes) {
+    p.Char('a');                          // 3: left, then 90 right
+    p.Keys({TKey::Left, TKey::Enter});
+    p.Char('a');
+    p.Keys({TKey::Right, TKey::Right, TKey::Enter});
+  }
+  p.Char('a');                            // 3: a right turn of 45 degrees
   p.Keys({TKey::Right, TKey::Enter});
+  if (mistakes) {
+    p.Char('a');                          // 4: up at the ceiling, then no change
+    p.Keys({TKey::Up, TKey::Enter});
+  }
   p.Char('a');                            // 4: down a step
   p.Keys({TKey::Down, TKey::Enter});
-  p.Char(LetterOf(game, "AD"));           // 5: the hand-off at 4000 ft
+  if (mistakes) {
+    p.Char(plan("AD"));                   // 5: 2000 ft, then a turn
+    p.Keys({TKey::Up, TKey::Enter});
+    p.Char(plan("AD"));
+    p.Keys({TKey::Left, TKey::Up, TKey::Up, TKey::Up, TKey::Enter});
+  }
+  p.Char(plan("AD"));                     // 5: the hand-off at 4000 ft
   p.Keys({TKey::Up, TKey::Up, TKey::Up, TKey::Enter});
   ASSERT_TRUE(p.TickTo(6));
-  p.Char(LetterOf(game, "LA"));           // 6: cleared to land from 3000 ft
+  if (mistakes) {
+    p.Char(plan("LA"));                   // 6: 2000 ft, then a turn
+    p.Keys({TKey::Down, TKey::Enter});
+    p.Char(plan("LA"));
+    p.Keys({TKey::Left, TKey::Down, TKey::Down, TKey::Down, TKey::Enter});
+  }
+  p.Char(plan("LA"));                     // 6: cleared to land from 3000 ft
   p.Keys({TKey::Down, TKey::Down, TKey::Down, TKey::Enter});
   ASSERT_TRUE(p.TickTo(7));
-  p.Char(LetterOf(game, "LA"));           // 7: past a full right circle to the hold
+  if (mistakes) {
+    p.Char(plan("LA"));                   // 7: a turn, no hold
+    p.Keys({TKey::Right, TKey::Enter});
+  }
+  p.Char(plan("LA"));                     // 7: past a full right circle to the hold
   for (int i = 0; i < 9; ++i) p.Key(TKey::Right);
   p.Key(TKey::Enter);
-  p.Char(LetterOf(game, "LA"), true);     // 8: the report, and its answer
+  if (mistakes) {
+    p.Char(plan("LA"));                   // 8: a plain letter
+    p.Key(TKey::Escape);
+  }
+  p.Char(plan("LA"), true);               // 8: the report, and its answer
   ASSERT_TRUE(p.TickTo(9));
-  p.Char(LetterOf(game, "BA"));           // 9: one of the pair a step lower
+  if (mistakes) {
+    // 9: left to meet, they are placed again.
+    const char before = plan("BA");
+    for (int i = 0; i < 3000 && plan("BA") == before; ++i) p.g.Tick(), p.Look();
+    ASSERT_NE(plan("BA"), before);
+    ASSERT_TRUE(game.Training()->Hinting());
+  }
+  p.Char(plan("BA"));                     // 9: one of the pair a step lower
   p.Keys({TKey::Down, TKey::Enter});
   ASSERT_TRUE(p.TickTo(10));
   p.Keys({TKey::Escape, TKey::Down, TKey::Enter});  // 10: pause, abort
@@ -101,11 +151,13 @@ TEST(Training, EveryLessonInOrderThenTheMainMenuWithTheCareerAsItWas) {
   game.CareerTotal = 1234;
   game.Salary = 50000;
   game.JobGrade = 9;
-  TPlay p{g, {}, {}};
-  PlayWholeTraining(p);
-
-  EXPECT_EQ(p.lessons, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-  EXPECT_EQ(p.badLines, std::vector<std::string>{}) << "lines the box cannot draw";
+  for (bool mistakes : {false, true}) {
+    TPlay p(g);
+    PlayWholeTraining(p, mistakes);
+    EXPECT_EQ(p.lessons, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "mistakes " << mistakes;
+    EXPECT_EQ(p.badLines, std::vector<std::string>{}) << "lines the box cannot draw";
+    EXPECT_EQ(p.hints, mistakes ? 14 : 0) << "hints seen";
+  }
   EXPECT_EQ(game.State(), gsMainMenu);
   EXPECT_EQ(game.Training(), nullptr);
   EXPECT_EQ(game.Notice, "training done: 1-5 starts a career");
@@ -123,7 +175,7 @@ TEST(Training, LeavesTheCareersDrawsAlone) {
     THeadlessGame g(4242);
     g.Session().Key(TKey::Enter);
     if (train) {
-      TPlay p{g, {}, {}};
+      TPlay p(g);
       p.Char('t');
       p.Char('a');
       p.Keys({TKey::Right, TKey::Enter});

@@ -233,8 +233,8 @@ void TTraining::AfterRadarTick() {
   if (conflict && lesson_ == lsConflict) {
     const std::string a = Letter(first_), b = Letter(second_);
     Restart();
-    Hint({"CONFLICT: " + a + " AND " + b + " CAME TOO CLOSE AT ONE",
-          "HEIGHT. AGAIN: SELECT " + Letter(first_) + ", DOWN ONCE,", "ENTER, WELL BEFORE THEY MEET."});
+    Hint({"CONFLICT: " + a + " AND " + b + " MET AT ONE HEIGHT.",
+          "AGAIN: SELECT " + Letter(first_) + ", DOWN ONCE, ENTER,", "WELL BEFORE THEY MEET."});
     return;
   }
   if (lost) {
@@ -357,12 +357,12 @@ void TTraining::Issued(TAirplane& plane) {
         hint_.clear();
         lines_ = {a + " CLIMBS TO 4000 FT FOR DAL: WATCH IT", "LEAVE BY THE DAL FIX. TIME RUNS FAST."};
       } else {
-        const std::string why = plane.TargetLevel != 4 ? "THAT SENT " + a + " TO " + FeetText(plane.TargetLevel) +
-                                                              ": DAL WANTS"
-                                                        : "THAT TURNED " + a + " AWAY: DAL IS STRAIGHT";
-        const std::string what = plane.TargetLevel != 4 ? "4000 FT. " : "WEST, HEAD 270. ";
+        const std::string why = plane.TargetLevel != 4
+                                    ? "THAT SENT " + a + " TO " + FeetText(plane.TargetLevel) + ", NOT 4000 FT."
+                                    : "THAT TURNED " + a + ": DAL IS STRAIGHT WEST.";
+        // The aircraft goes with the scene.
         Restart();
-        Hint({why, what + Letter(first_) + " WAITS AGAIN: SELECT IT,", "UP TO CLIMB->4000, ENTER."});
+        Hint({why, Letter(first_) + " WAITS AGAIN: SELECT IT, UP TO", "CLIMB->4000, NO TURN, THEN ENTER."});
       }
       break;
     case lsLand:
