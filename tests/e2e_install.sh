@@ -9,7 +9,8 @@ cmake --install "$BUILD" --prefix "$tmp/prefix" >/dev/null || { echo "FAIL: inst
 bindir=$(sed -n 's/^TARMIVO_BINDIR:STRING=//p' "$BUILD/CMakeCache.txt")
 for f in $bindir/tarmivo share/tarmivo/assets/sounds/effects/DongWave.wav share/applications/tarmivo.desktop \
          share/icons/hicolor/128x128/apps/tarmivo.png share/icons/hicolor/256x256/apps/tarmivo.png share/metainfo/io.github.tarmivo.Tarmivo.metainfo.xml \
-         share/man/man6/tarmivo.6.gz share/doc/tarmivo/copyright; do
+         share/man/man6/tarmivo.6.gz share/doc/tarmivo/copyright share/doc/tarmivo/README.md \
+         share/doc/tarmivo/headless.md share/doc/tarmivo/report.md; do
   [ -e "$tmp/prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
 mkdir "$tmp/elsewhere" "$tmp/home" && cd "$tmp/elsewhere"

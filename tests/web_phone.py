@@ -158,7 +158,7 @@ def main():
             if state()["state"] != 3:
                 fail("%d x %d: a tap on the title did not open the main menu: %s" % (width, height, state()), browser)
             names = check_layout(browser, width, height)
-            for needed in ["Skill %d" % n for n in range(1, 6)] + ["Replay", "Demo", "Load career", "Sound",
+            for needed in ["Skill %d" % n for n in range(1, 6)] + ["Training", "Replay", "Demo", "Load career", "Sound",
                                                                     "Volume down", "Volume up", "Exit", "Up",
                                                                     "Down", "Left", "Right", "Issue", "Cancel",
                                                                     "Help", "Report", "Fullscreen"]:

@@ -165,6 +165,11 @@ void TForm1::OpenReplay(const std::string& file) {
   Input([&] { game_->OpenReplay(file); });
 }
 
+void TForm1::StartTraining() {
+  if (!game_) return;
+  Input([&] { game_->StartTraining(); });
+}
+
 void TForm1::AnswerPicker(const std::optional<std::string>& file) {
   if (!game_) return;
   Input([&] { game_->AnswerPicker(file); });

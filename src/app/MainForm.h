@@ -40,6 +40,7 @@ class TForm1 {
   void FormDeactivate();
   // Starts the disk replay of a file (the --replay option).
   void OpenReplay(const std::string& file);
+  void StartTraining();
   // The replay picker's answer from outside it: a file to open, or none to close it.
   void AnswerPicker(const std::optional<std::string>& file);
   // Delivers what the game asked of the window during the last event (the demo).

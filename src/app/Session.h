@@ -28,6 +28,11 @@ struct TSessionOptions {
   std::optional<unsigned long long> Seed;
   // A saved shift to replay at once (--replay).
   std::optional<std::string> Replay;
+  // Straight into the training shift (--training).
+  bool Training = false;
+  // The first start of the game (no settings file existed): the title screen offers
+  // the training.
+  bool OfferTraining = false;
   // The autopilot plays the career, menus included (--autopilot).
   bool Autopilot = false;
   // Without it no sound module is made (measuring the game without its radio).

@@ -14,6 +14,7 @@
 #include "frontend/headless/ScriptDriver.h"
 #include "platform/Assets.h"
 #include "platform/FilePlaces.h"
+#include "platform/Files.h"
 #include "platform/Platform.h"
 #include "report/Report.h"
 #include "ui/Colours.h"
@@ -23,7 +24,9 @@ namespace {
 
 void Usage(std::FILE* f) {
   std::fprintf(f,
-               "Usage: tarmivo [--seed N] [--headless [--script FILE]]\n"
+               "Usage: tarmivo [--training | --replay FILE] [--seed N] [--scale N] [--fullscreen] [--game-volume]\n"
+               "               [--autopilot] [--headless [--script FILE]] [--report FILE ...] [--version] [--help]\n"
+               "  --training       start with the training shift: ten short lessons on the live scope\n"
                "  --seed N         seed the random generator (the same seed and keys replay a shift exactly)\n"
                "  --scale N        draw the picture N times larger (default: the largest that fits; 1.5 on 1920 x 1080)\n"
                "                   the window can be resized; Alt+Enter switches to fullscreen and back\n"
@@ -31,13 +34,15 @@ void Usage(std::FILE* f) {
                "  --game-volume    the volume keys change the game's own volume, not the system's\n"
                "                   (also [Main] Volume=Game in the settings file)\n"
                "  --replay FILE    start straight into the replay of a saved shift\n"
-               "  --headless       run without a window, reading driver commands (docs/headless.md)\n"
+               "  --headless       run without a window, reading driver commands (headless.md)\n"
                "  --script FILE    read the driver commands from FILE instead of standard input\n"
                "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
                "  --version        print the version\n"
                "  --report FILE [--format text|markdown|json|png] [--out FILE]\n"
                "                   replay a saved shift without a window and print its debrief, or draw its\n"
-               "                   picture (png), on standard output or into the --out file (docs/report.md)\n"
+               "                   picture (png), on standard output or into the --out file (report.md)\n"
+               "Documents: README.md, headless.md and report.md are in /usr/share/doc/tarmivo when installed,\n"
+               "in the sources' docs/ folder (the README at its top) otherwise.\n"
                "Files: run from its own folder, the game reads ./Tarmivo.ini and saves replays in Replays/\n"
                "beside the program; installed, it uses ~/.config/tarmivo/Tarmivo.ini (Tarmivo.career beside\n"
                "it) and ~/.local/share/tarmivo/Replays ($XDG_CONFIG_HOME, $XDG_DATA_HOME when set).\n");
@@ -88,6 +93,9 @@ int main(int argc, char** argv) {
       windowOptions.scale = v[0] - '0';
     } else if (a == "--replay") {
       options.replay = argv[++i];
+    } else if (a == "--training") {
+      options.training = true;
+      windowOptions.training = true;
     } else if (a == "--game-volume") {
       windowOptions.gameVolume = true;
     } else if (a == "--fullscreen") {
@@ -130,6 +138,8 @@ int main(int argc, char** argv) {
   // The settings file of a game run from its folder is the current folder's; an
   // installed game keeps it in the player's XDG config folder.
   SetSettingsPath(Platform::FilePlaces().Settings);
+  // The very first start (no settings file yet) offers the training.
+  windowOptions.offerTraining = !Platform::FileExists(SettingsPath());
   InitColourScheme();
   // A damaged settings file costs at most some colours: one line for whoever started
   // the game from a terminal, and no box to click away at every start.
@@ -150,6 +160,7 @@ int main(int argc, char** argv) {
 #ifdef TARMIVO_HAVE_SDL
   windowOptions.seed = options.seed;
   windowOptions.replay = options.replay;
+  if (options.replay) windowOptions.training = false;
 #ifdef TARMIVO_WINDOW_MODULE
   // Beside the program in the build tree; in the private library folder when installed;
   // where it was built for a program copied elsewhere (as the assets are found).
@@ -161,7 +172,7 @@ int main(int argc, char** argv) {
   return RunSdlWindow(windowOptions);
 #endif
 #else
-  std::fprintf(stderr, "tarmivo: this build has no window; run with --headless (see docs/headless.md)\n");
+  std::fprintf(stderr, "tarmivo: this build has no window; run with --headless (see headless.md)\n");
   return 1;
 #endif
 }

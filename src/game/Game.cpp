@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/Training.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +98,10 @@ constexpr std::int32_t MaxRating = 9999;
 constexpr std::int32_t MaxCareerTotal = 1000000000;
 constexpr std::int32_t MaxReplaySpeed = 16;
 
+// The training's box, a title and three lines: over the scope's bottom rows (their
+// exit names included) in a shift, under the banner in the pause.
+constexpr int TrainingBoxTop = 450, TrainingPauseTop = 70, TrainingPitch = 19, TrainingBoxHeight = 90;
+
 struct TCareer {
   std::int32_t Rating = 0;
   std::int32_t CareerTotal = 0;
@@ -148,7 +153,9 @@ TGame::TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture, TLogForm
 TGame::~TGame() = default;
 
 void TGame::SetState(int newState) {
-  if (newState < 0 || newState > 11 || !TransitionAllowed(state_, newState)) {
+  // The training shift begins from the main menu, as no shift of the career does.
+  const bool training = training_ && state_ == gsMainMenu && newState == gsShift;
+  if (newState < 0 || newState > 11 || (!TransitionAllowed(state_, newState) && !training)) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "Invalid transition %d to %d", int(state_), newState);
     throw EGameError(buf);
@@ -163,6 +170,11 @@ void TGame::SetState(int newState) {
   if (newState == gsPause) log_->FlushJournal();
   if (state_ == gsPause && newState == gsMainMenu) log_->EndJournal();
   if (state_ == gsJobOffers && newState == gsShift) Notice.clear();
+  if (training_) {
+    if (newState == gsPause) training_->Paused();
+    else if (state_ == gsPause && newState == gsShift) training_->Resumed();
+    else if (state_ == gsPause && newState == gsMainMenu) EndTraining();
+  }
   const bool evaluate = newState == gsShiftEnd;
   if (newState != state_) {
     clickedLine_ = -1;
@@ -222,7 +234,7 @@ bool TGame::Tick() {
       break;
     case gsShift:
       ShiftTick();
-      if (state_ == gsShift && radar_) log_->JournalTick(radar_->TicksPlayed);
+      if (state_ == gsShift && radar_ && !training_) log_->JournalTick(radar_->TicksPlayed);
       break;
     case gsInstantReplay:
     case gsDiskReplay:
@@ -254,6 +266,7 @@ bool TGame::ReplayTick() {
 
 void TGame::ShiftTick() {
   if (!radar_) return;
+  if (training_) return TrainingTick();
   radar_->Tick();
   if (radar_->TicksPlayed > ShiftLength) {
     log_->LogEnd(radar_->TicksPlayed);
@@ -286,6 +299,11 @@ void TGame::Evaluate() {
 
 void TGame::KeyPress(char key, bool shift) {
   if (picker_) return;
+  if (state_ == gsTitle && trainingOffered_) {
+    trainingOffered_ = false;
+    if (key == 'T' || key == 't') StartTraining();
+    return;
+  }
   if (state_ == gsMainMenu) {
     const char k = (key >= 'a' && key <= 'z') ? char(key - 'a' + 'A') : key;
     if (k >= '1' && k <= '5') {
@@ -305,6 +323,8 @@ void TGame::KeyPress(char key, bool shift) {
       ToggleSound();
     } else if (k == 'X') {
       SetState(gsExit);
+    } else if (k == 'T') {
+      StartTraining();
     }
     return;
   }
@@ -315,10 +335,13 @@ void TGame::KeyPress(char key, bool shift) {
     VolumeDown();
   } else if ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z')) {
     if (shift) {
-      if (radar_->RequestReport(key)) log_->LogSay(radar_->TicksPlayed, key);
+      const bool done = radar_->RequestReport(key);
+      if (done) log_->LogSay(radar_->TicksPlayed, key);
+      if (training_) training_->Reported(key, done);
     } else {
-      radar_->SelectAirplane(key);
+      const bool done = radar_->SelectAirplane(key);
       log_->LogSelect(radar_->TicksPlayed, key);
+      if (training_) training_->Selected(key, done);
     }
   }
 }
@@ -327,6 +350,7 @@ void TGame::Confirm() {
   if (picker_) return PickerResult(picker_->Enter());
   switch (state_) {
     case gsTitle:
+      trainingOffered_ = false;
       SetState(gsMainMenu);
       break;
     case gsDemoFromTitle:
@@ -337,9 +361,14 @@ void TGame::Confirm() {
       StartShift();
       SetState(gsShift);
       break;
-    case gsShift:
-      if (radar_ && radar_->Issue()) log_->LogIssue(radar_->TicksPlayed);
+    case gsShift: {
+      TAirplane* const issued = radar_ ? radar_->SelectedAirplane : nullptr;
+      if (radar_ && radar_->Issue()) {
+        log_->LogIssue(radar_->TicksPlayed);
+        if (training_ && issued) training_->Issued(*issued);
+      }
       break;
+    }
     case gsPause:
       SetState(MenuCursor == 0 ? gsShift : gsMainMenu);
       break;
@@ -374,6 +403,7 @@ void TGame::Confirm() {
 
 void TGame::Cancel() {
   if (picker_) return PickerResult(picker_->Escape());
+  trainingOffered_ = false;
   switch (state_) {
     case gsDemoFromTitle:
     case gsDemoFromMenu:
@@ -409,9 +439,12 @@ void TGame::ArrowUp() {
     case gsEvaluation:
       MoveCursor(MenuCursor - 1);
       break;
-    case gsShift:
-      if (radar_ && radar_->KeyUp()) log_->LogUp(radar_->TicksPlayed);
+    case gsShift: {
+      const bool done = radar_ && radar_->KeyUp();
+      if (done) log_->LogUp(radar_->TicksPlayed);
+      if (training_) training_->SteppedUp(done);
       break;
+    }
     default:
       break;
   }
@@ -527,6 +560,44 @@ void TGame::StartShift() {
   }
   radar_->StartStorm(log_->OpeningSeed());
   ScheduleTime = 0;
+}
+
+void TGame::StartTraining() {
+  if (state_ == gsTitle) SetState(gsMainMenu);
+  if (state_ != gsMainMenu || picker_) return;
+  trainingOffered_ = false;
+  radar_.reset();
+  radar_ = NewRadar("Atlanta");
+  // The training draws its call signs from a generator of its own, so the career's
+  // draws are untouched by it.
+  trainingRandom_.Seed(TTraining::Seed);
+  radar_->UseRandom(trainingRandom_);
+  radar_->StartTimeOfDay = kLevels[0].startTime;
+  // Its own log, so the keys go the way of a shift's, but no journal: nothing of the
+  // training outlives it.
+  const bool journal = log_->JournalEnabled;
+  log_->JournalEnabled = false;
+  log_->LogStart(radar_->MapName, radar_->StartTimeOfDay);
+  log_->JournalEnabled = journal;
+  training_ = std::make_unique<TTraining>(*radar_);
+  SetState(gsShift);
+}
+
+void TGame::TrainingTick() {
+  // A lesson that ends or starts again stops the run: its new scene waits.
+  const int ticks = training_->RadarTicks(), lesson = training_->Lesson();
+  const bool hinting = training_->Hinting();
+  for (int i = 0; i < ticks && training_->Lesson() == lesson && training_->Hinting() == hinting; ++i) {
+    radar_->Tick();
+    training_->AfterRadarTick();
+  }
+}
+
+void TGame::EndTraining() {
+  training_->Left();
+  SetNotice(gsMainMenu, training_->Completed() ? "training done: 1-5 starts a career"
+                                               : "training left: T starts it again");
+  training_.reset();
 }
 
 std::unique_ptr<TRadar> TGame::NewRadar(const std::string& mapName) {
@@ -696,11 +767,25 @@ void TGame::Paint(int x, int y, TCanvas& canvas) const {
     case gsInstantReplay:
     case gsDiskReplay:
       if (radar_) radar_->Draw(x, y, canvas);
+      // Over the scope's bottom rows: no lesson's aircraft flies there.
+      if (radar_ && training_) DrawTraining(canvas, x, y, TrainingBoxTop);
       return;
     default:
       return;
   }
   canvas.Draw(x, y, picture_);
+}
+
+void TGame::DrawTraining(TCanvas& canvas, int x, int y, int top) const {
+  // Black inside a frame, so it reads alike on every scheme's scope and screens.
+  const int bottom = top + TrainingBoxHeight;
+  canvas.FillRect(x, y + top, x + PictureRect.Right, y + bottom, Colour::Issue);
+  canvas.FillRect(x + 2, y + top + 2, x + PictureRect.Right - 2, y + bottom - 2, 0);
+  DrawSmallText(canvas, x + 8, y + top + 7, training_->Title(), Colour::StatusStaticText);
+  const TColor text = training_->Hinting() ? Colour::Issue : Colour::IssueSelect;
+  const std::vector<std::string>& lines = training_->Lines();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    DrawSmallText(canvas, x + 8, y + top + 7 + TrainingPitch * (1 + int(i)), lines[i], text);
 }
 
 TRect TGame::PaintedRect(int x, int y) const {
@@ -730,16 +815,18 @@ void TGame::DrawTitle(int x, int y, TCanvas& canvas) const {
   DrawSmallText(canvas, 10, 490, "Tested by the night shift", 0xAA00);
   DrawSmallText(canvas, 10, 510, "Beta 0.1 - see the README for updates", 0xFF00);
   DrawSmallText(canvas, 10, 540, "(C) 2026 the Tarmivo authors", 0xAA00);
+  // Between the title picture and the credits, in yellow to stand out from them.
+  if (trainingOffered_) DrawSmallText(canvas, 10, 434, "NEW HERE? T: TRAINING. OTHER KEYS: NO", Colour::Yellow);
 }
 
-void TGame::BeginMenuScreen(TColor background) const {
+void TGame::BeginMenuScreen(TColor background, bool banner) const {
   picture_.FillRect(PictureRect, background);
   const int w = picture_.Width(), h = picture_.Height();
   picture_.FillRect(0, 0, w, 1, 0);
   picture_.FillRect(0, h - 1, w, h, 0);
   picture_.FillRect(0, 0, 1, h, 0);
   picture_.FillRect(w - 1, 0, w, h, 0);
-  if (bannerPicture_ && !bannerPicture_->Empty())
+  if (banner && bannerPicture_ && !bannerPicture_->Empty())
     picture_.DrawTransparent(30, 10, *bannerPicture_, bannerPicture_->GetPixel(0, bannerPicture_->Height() - 1));
 }
 
@@ -812,6 +899,8 @@ void TGame::DrawPause() const {
   BeginMenuScreen(Colour::ScoreBackground);
   DrawStatistics();
   DrawSelectableList();
+  // Under the banner, over the first lines of the statistics.
+  if (training_) DrawTraining(picture_, 0, 0, TrainingPauseTop);
 }
 
 void TGame::DrawShiftEnd() const {

@@ -20,6 +20,7 @@
 class TLogForm;
 class TRadar;
 class TSnd;
+class TTraining;
 
 enum TGameState : std::uint8_t {
   gsTitle = 0,
@@ -87,6 +88,18 @@ class TGame : public TShiftEvaluation {
   // The job offers, salary and grade of the rating: made on entering the offers
   // screen, and again when the rating is set from outside (a loaded career, a test).
   void PrepareJobOffers();
+
+  // The training shift (T in the main menu, --training): the lessons of
+  // src/game/Training.* over a shift on its own Atlanta scene. It changes nothing of
+  // the career, draws nothing from the career's generator and keeps no journal;
+  // leaving it from the pause returns to the main menu. From the title screen or the
+  // main menu.
+  void StartTraining();
+  const TTraining* Training() const { return training_.get(); }
+  // The first start of the game offers the training on the title screen: T takes it,
+  // any other key declines.
+  void OfferTraining() { trainingOffered_ = true; }
+  bool TrainingOffered() const { return trainingOffered_; }
 
   // The mouse, at (x, y) of the window's client area (the game's picture starts at
   // (10, 10)). A left click does what the key it stands for does, through the same
@@ -177,6 +190,9 @@ class TGame : public TShiftEvaluation {
   // A radar of the map, its sounds going to the game's sound module.
   std::unique_ptr<TRadar> NewRadar(const std::string& mapName);
   void ShiftTick();
+  void TrainingTick();
+  void EndTraining();
+  void DrawTraining(TCanvas& canvas, int x, int y, int top) const;
   // Returns false once the log is exhausted.
   bool ReplayTick();
   void Evaluate();
@@ -188,7 +204,8 @@ class TGame : public TShiftEvaluation {
   // The picture row of a list screen's first line.
   int ListTop() const;
   void DrawTitle(int x, int y, TCanvas& canvas) const;
-  void BeginMenuScreen(TColor background) const;
+  // The help leaves the banner out: its page needs the room.
+  void BeginMenuScreen(TColor background, bool banner = true) const;
   void DrawSelectableList() const;
   void DrawMainMenu() const;
   void DrawJobOffers() const;
@@ -229,6 +246,10 @@ class TGame : public TShiftEvaluation {
   TSnd* sound_;
   std::unique_ptr<TRadar> radar_;
   std::unique_ptr<TFilePicker> picker_;
+  std::unique_ptr<TTraining> training_;
+  // The training's own generator, so that it draws nothing from the career's.
+  TRandom trainingRandom_;
+  bool trainingOffered_ = false;
   std::string pickerExtra_;
   std::function<void()> pickerExtraChosen_;
 };

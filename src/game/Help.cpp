@@ -8,6 +8,7 @@
 #include "game/Evaluation.h"
 #include "game/Game.h"
 #include "sim/Clock.h"
+#include "sim/Scenery.h"
 #include "ui/BlockFont.h"
 #include "ui/Colours.h"
 
@@ -16,8 +17,8 @@ using namespace BlockFont;
 namespace {
 
 constexpr int Left = 20;
-constexpr int Pitch = 17;
-constexpr int Gap = 3;  // between sections
+constexpr int Pitch = 18;
+constexpr int Gap = 9;  // between sections
 // Symbols are drawn in a box of the scope's colour; their text starts right of it.
 constexpr int SymbolLeft = 20, SymbolWidth = 54, TextLeft = 84;
 
@@ -36,6 +37,7 @@ std::vector<TKeyLine> KeysOf(int state, const char*& title) {
       title = "KEYS OF THE MAIN MENU";
       return {{"1-5", "A NEW CAREER AT THAT SKILL"},
               {"R  D", "REPLAY FROM DISK, DEMO"},
+              {"T", "TRAINING: LEARN BY PLAYING"},
               {"L  X", "LOAD A CAREER, EXIT"},
               {"+ -  S", "VOLUME, SOUND ON OR OFF"},
               {"MOUSE", "CLICK A LINE TWICE"}};
@@ -53,9 +55,9 @@ std::vector<TKeyLine> KeysOf(int state, const char*& title) {
       title = "KEYS OF THE SHIFT";
       return {{"A-Z", "SELECT AN AIRCRAFT"},
               {"SHIFT A-Z", "ASK IT TO REPORT"},
-              {"UP DOWN", "CLIMB, DESCEND"},
+              {"UP DOWN", "CLIMB, DESCEND: 0-5000 FT"},
               {"LEFT RIGHT", "TURN, HOLD AT A VOR"},
-              {"ENTER", "ISSUE THE CLEARANCE"},
+              {"ENTER", "ISSUE, ALSO TO TAKE OFF"},
               {"ESC", "CANCEL, THEN PAUSE"},
               {"MOUSE", "CLICK SELECTS, WHEEL ALT."}};
     case gsPause:
@@ -93,11 +95,11 @@ void TGame::ShowHelp() {
 void TGame::CloseHelp() { helpShown_ = false; }
 
 void TGame::DrawHelp() const {
-  BeginMenuScreen(Colour::MainMenuBackground);
+  BeginMenuScreen(Colour::MainMenuBackground, false);
   TCanvas& c = picture_;
   const TColor heading = 0xFFFFFF, text = 0;
-  DrawBigTextCentred(c, 0, 76, "Info", heading, true);
-  int y = 100;
+  DrawBigTextCentred(c, 0, 10, "Info", heading, true);
+  int y = 40;
 
   const char* title = "";
   const std::vector<TKeyLine> keys = KeysOf(helpFrom_, title);
@@ -112,11 +114,11 @@ void TGame::DrawHelp() const {
   DrawSmallText(c, Left, y, "F1 HELP  F9 SOUND  F11 F12 VOLUME", text);
   y += Pitch + Gap;
 
-  DrawSmallText(c, Left, y, "THE FLIGHT STRIP, A COLUMN A PLANE", heading);
+  // The strip's heading beside its two lines, a column a plane.
+  DrawSmallText(c, Left, y, "STRIP", heading);
+  DrawSmallText(c, Left + 16 * 6, y, "  ID: ITS LETTER  ORIG: FROM", text);
   y += Pitch;
-  DrawSmallText(c, Left, y, "  ID: ITS LETTER  ORIG: FROM", text);
-  y += Pitch;
-  DrawSmallText(c, Left, y, "DEST: TO           ALT: 1000S FT", text);
+  DrawSmallText(c, Left + 16 * 6, y, "DEST: TO   ALT: 1000S FT", text);
   y += Pitch + Gap;
 
   DrawSmallText(c, Left, y, "ON THE SCOPE", heading);
@@ -145,24 +147,43 @@ void TGame::DrawHelp() const {
   DrawSmallText(c, TextLeft, y, "THE LANDING SIDE, DEPARTURE", text);
   y += Pitch;
 
+  // The scope's own pictures, at two thirds of their size to fit a line.
+  auto scene = [&](const TScenePicture& p, int centreX, int top) {
+    const std::string rows = p.picture;
+    const int height = 2 * int(rows.size() / size_t(p.columns));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      TColor colour = 0;
+      if (!SceneColourOf(rows[i], colour, p)) continue;
+      const int x = centreX - p.columns + 2 * (int(i) % p.columns), row = top + (Pitch - 4 - height) / 2;
+      c.FillRect(x, row + 2 * (int(i) / p.columns), x + 2, row + 2 * (int(i) / p.columns) + 2, colour);
+    }
+  };
+
   box(y, 1);
-  sprite(SymbolLeft + 21, y - 1, {" b ", "aaa", " a ", " a "}, Colour::VorTower, Colour::VorBlink);
+  scene(VorScenePicture(), SymbolLeft + SymbolWidth / 2, y - 1);
   DrawSmallText(c, TextLeft, y, "VOR: AIRCRAFT HOLD AT IT", text);
   y += Pitch;
 
   box(y, 1);
-  sprite(SymbolLeft + 13, y - 1, {"   b   ", "  aba  ", " aaaaa ", "aaaaaaa"}, Colour::MountainBrown, Colour::MountainWhite);
+  scene(MountainScenePicture(), SymbolLeft + SymbolWidth / 2, y - 1);
   DrawSmallText(c, TextLeft, y, "MOUNTAIN: 4000 FT OR HIGHER", text);
   y += Pitch;
 
   box(y, 1);
   sprite(SymbolLeft + 10, y - 1, {"  abba  ", " abbbba ", "abbbbbba", " aabbaa "}, Colour::Weather1, Colour::Weather2);
   DrawSmallText(c, TextLeft, y, "STORM: KEEP AIRCRAFT OUT OF IT", text);
+  y += Pitch;
+
+  box(y, 1);
+  scene(RadarDishScenePicture(), SymbolLeft + SymbolWidth / 2, y - 1);
+  DrawSmallText(c, TextLeft, y, "RADAR DISH: IT ONLY TURNS", text);
   y += Pitch + Gap;
 
   DrawSmallText(c, Left, y, "THE SCORE", heading);
   y += Pitch;
-  DrawSmallText(c, Left, y, "A SHIFT PAYS A TENTH OF THE SALARY.", text);
+  DrawSmallText(c, Left, y, "SHIFTS: 15 MINUTES, 10 AS TRAINEE AND", text);
+  y += Pitch;
+  DrawSmallText(c, Left, y, "GRAVEYARD. ONE PAYS A TENTH OF SALARY.", text);
   y += Pitch;
   // An evaluation minute is six seconds of play, not sixty: the player is told the
   // time on the clock that costs the promotion, from the rule itself.

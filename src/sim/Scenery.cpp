@@ -59,7 +59,26 @@ auto SingleColour(char letter, TColor colour) {
   };
 }
 
+bool MountainColour(char ch, TColor& out) {
+  switch (ch) {
+    case 'B': out = Colour::MountainBrown; return true;
+    case 'W': out = Colour::MountainWhite; return true;
+    case 'G': out = Colour::MountainGrey; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+TScenePicture VorScenePicture() { return {VorTowerPicture, 9}; }
+TScenePicture MountainScenePicture() { return {MountainPicture, 15}; }
+TScenePicture RadarDishScenePicture() { return {RadarDishPictures[0], 8}; }
+
+bool SceneColourOf(char letter, TColor& colour, const TScenePicture& of) {
+  if (of.picture == MountainPicture) return MountainColour(letter, colour);
+  if (of.picture == VorTowerPicture) return SingleColour('Y', Colour::VorTower)(letter, colour);
+  return SingleColour('X', Colour::RadarDishColor)(letter, colour);
+}
 
 // ---- TCity ----
 
@@ -147,14 +166,7 @@ void TRadarDish::DrawFrame() {
 TMountain::TMountain(TRadar* radar, TLocation cell) : TRoot(radar) { Location = CellToScope(radar, cell); }
 
 void TMountain::DrawBackground() {
-  PlotPicture(*this, MountainPicture, 15, Location.x - 20, Location.y - 15, [](char ch, TColor& out) {
-    switch (ch) {
-      case 'B': out = Colour::MountainBrown; return true;
-      case 'W': out = Colour::MountainWhite; return true;
-      case 'G': out = Colour::MountainGrey; return true;
-      default: return false;
-    }
-  });
+  PlotPicture(*this, MountainPicture, 15, Location.x - 20, Location.y - 15, MountainColour);
 }
 
 TWhiteHouse::TWhiteHouse(TRadar* radar, TLocation at) : TRoot(radar) { Location = at; }

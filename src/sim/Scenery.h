@@ -8,6 +8,18 @@
 #include "base/Heading.h"
 #include "base/Ticker.h"
 
+// The scope's pictures of a VOR's tower, a mountain and the radar dish, for a legend
+// drawn elsewhere (the help): rows of `columns` characters, blank transparent, each
+// letter a colour role (ColourOf gives it; false for a blank).
+struct TScenePicture {
+  const char* picture;
+  int columns;
+};
+TScenePicture VorScenePicture();
+TScenePicture MountainScenePicture();
+TScenePicture RadarDishScenePicture();
+bool SceneColourOf(char letter, TColor& colour, const TScenePicture& of);
+
 class TCity : public TRoot {
  public:
   TCity(TRadar* radar, const std::string& name, TLocation cell);

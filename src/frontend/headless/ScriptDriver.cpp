@@ -55,6 +55,7 @@ class TDriver {
     so.Seed = options.seed;
     so.Replay = options.replay;
     so.Autopilot = options.autopilot;
+    so.Training = options.training;
     so.Journal = options.journal;
     session_ = std::make_unique<TSession>(so, std::move(services));
     canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);

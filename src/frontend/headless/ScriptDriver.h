@@ -12,6 +12,8 @@ struct THeadlessOptions {
   std::optional<std::string> replay;
   // The autopilot plays the career from the start, menus included (`autopilot career`).
   bool autopilot = false;
+  // Straight into the training shift (--training).
+  bool training = false;
   // For fuzzing: the run ends as at the end of the script once this many ticks have
   // run, so that no input runs for long.
   std::optional<unsigned long long> maxTicks;

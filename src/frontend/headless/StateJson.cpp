@@ -6,6 +6,7 @@
 
 #include "game/Evaluation.h"
 #include "game/Game.h"
+#include "game/Training.h"
 #include "frontend/headless/ScriptDriver.h"
 #include "sim/Airplane.h"
 #include "sim/Airport.h"
@@ -127,6 +128,13 @@ std::string GameStateJson(const TGame& g, const std::vector<std::string>& messag
   j.EndArray();
   j.Key("radar");
   if (const TRadar* r = g.GetRadar()) RadarJson(j, *r); else j.Null();
+  if (const TTraining* t = g.Training()) {
+    j.Key("training").BeginObject();
+    j.Field("lesson", t->Lesson());
+    j.Field("of", TTraining::LessonCount);
+    j.Field("text", t->Text());
+    j.EndObject();
+  }
   j.EndObject();
   return j.Str();
 }

@@ -297,6 +297,9 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   // The settings file may be written before the session begins.
   Platform::SetSavedFileHandler(&PageFileSaved);
   SetSettingsPath(Platform::FilePlaces().Settings);
+  // The very first visit (no settings file stored yet) offers the training; a test
+  // page starts as it always has.
+  options.OfferTraining = !test && !Platform::FileExists(SettingsPath());
   InitColourScheme();
   const std::string settings = TakeSettingsMessage();
   if (!settings.empty()) page_message(settings.c_str());

@@ -268,7 +268,7 @@
 
   // The main menu's keys besides its tappable lines; a replay's seeking keys.
   var menuKeys = [['1', 'Skill 1'], ['2', 'Skill 2'], ['3', 'Skill 3'], ['4', 'Skill 4'], ['5', 'Skill 5'],
-                  ['R', 'Replay'], ['D', 'Demo'], ['L', 'Load career'], ['S', 'Sound'],
+                  ['T', 'Training'], ['R', 'Replay'], ['D', 'Demo'], ['L', 'Load career'], ['S', 'Sound'],
                   ['-', 'Volume down'], ['+', 'Volume up'], ['X', 'Exit']];
   var replayKeys = [[36, 'Start', '|<'], [33, 'Back a minute', '<<'], [34, 'Ahead a minute', '>>'],
                     [35, 'Last minute', '>|']];
@@ -337,7 +337,8 @@
     if (!running || !touchShown) return;
     var now = answer(Module._web_touch());
     var replay = now.state === 10 || now.state === 11;
-    var keys = now.help || now.picker ? 'none' : now.state === 3 ? 'menu' : replay ? 'replay' : 'none';
+    var keys = now.help || now.picker ? 'none' : now.state === 3 ? 'menu' : replay ? 'replay'
+             : now.state === 0 ? 'title' : 'none';
     var seen = now.letters + '|' + now.selected + '|' + keys + '|' + reportArmed;
     if (seen === touchSeen) return;
     touchSeen = seen;
@@ -352,7 +353,10 @@
     document.querySelector('[data-action="report"]').classList.toggle('armed', reportArmed);
     var box = document.getElementById('keys');
     box.textContent = '';
-    if (keys === 'menu') {
+    if (keys === 'title') {
+      // The first visit's offer of the training takes T.
+      box.appendChild(makeButton('Training', 'T', { char: 'T' }));
+    } else if (keys === 'menu') {
       menuKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[0], { char: k[0] })); });
     } else if (keys === 'replay') {
       replayKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[2], { key: String(k[0]) })); });

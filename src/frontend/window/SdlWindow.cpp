@@ -318,6 +318,8 @@ int RunSdlWindow(const TWindowOptions& options) {
   sessionOptions.Seed = options.seed;
   sessionOptions.Replay = options.replay;
   sessionOptions.Autopilot = options.autopilot;
+  sessionOptions.Training = options.training;
+  sessionOptions.OfferTraining = options.offerTraining;
   // The audio device closes with the session, after the sound module, so the window
   // goes away at once.
   auto owned = std::make_unique<TSession>(sessionOptions, std::move(services));

@@ -16,6 +16,9 @@ struct TWindowOptions {
   bool autopilot = false;
   // A saved shift to replay at once.
   std::optional<std::string> replay;
+  // Straight into the training shift; the first start offers it.
+  bool training = false;
+  bool offerTraining = false;
 };
 
 // Opens the game's window and runs it until it closes; returns the exit status

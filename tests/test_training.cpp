@@ -1,0 +1,230 @@
+// The training shift played through the session's keys: its lessons in order, the
+// lines its box can draw, and the career it must leave as it found it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Keys.h"
+#include "game/Game.h"
+#include "game/Training.h"
+#include "sim/Airplane.h"
+#include "sim/FlightPlan.h"
+#include "sim/Radar.h"
+#include "testkit/HeadlessGame.h"
+#include "ui/BlockFont.h"
+
+namespace {
+
+// The letter of the aircraft flying the plan, or 0.
+char LetterOf(TGame& game, const std::string& plan) {
+  for (int n = 1; n <= MaxAirplanes; ++n)
+    if (const TAirplane* a = game.GetRadar()->Slot(n))
+      if (a->Plan && a->Plan->Code == plan && !a->Name.empty()) return char(a->Name[0] - 'A' + 'a');
+  return 0;
+}
+
+struct TPlay {
+  explicit TPlay(THeadlessGame& game) : g(game) {}
+  THeadlessGame& g;
+  std::vector<int> lessons;  // each lesson as it was first seen
+  std::vector<std::string> badLines;
+  int hints = 0;  // each hint as it was first shown
+  std::string lastHint;
+
+  void Look() {
+    const TTraining* t = g.Game().Training();
+    if (!t) return;
+    if (t->Hinting() && t->Text() != lastHint) ++hints;
+    lastHint = t->Hinting() ? t->Text() : std::string();
+    if (lessons.empty() || lessons.back() != t->Lesson()) lessons.push_back(t->Lesson());
+    std::vector<std::string> lines = t->Lines();
+    lines.push_back(t->Title());
+    for (const std::string& l : lines) {
+      bool drawable = l.size() <= TTraining::LineLength;
+      for (char c : l) drawable = drawable && HasSmallGlyph(c);
+      if (!drawable) badLines.push_back(l);
+    }
+  }
+  void Key(TKey k) {
+    g.Session().Key(k);
+    Look();
+  }
+  void Char(char c, bool shift = false) {
+    g.Session().Char(c, shift);
+    Look();
+  }
+  void Keys(std::initializer_list<TKey> keys) {
+    for (TKey k : keys) Key(k);
+  }
+  // Ticks until the lesson is reached; false after `limit` ticks.
+  bool TickTo(int lesson, int limit = 3000) {
+    for (int i = 0; i < limit; ++i) {
+      const TTraining* t = g.Game().Training();
+      if (!t || t->Lesson() >= lesson) return true;
+      g.Tick();
+      Look();
+    }
+    return false;
+  }
+};
+
+// The keys of every lesson, from the main menu to the main menu: with `mistakes`, a
+// wrong action or two in each lesson first, which only brings its hint.
+void PlayWholeTraining(TPlay& p, bool mistakes) {
+  TGame& game = p.g.Game();
+  auto plan = [&](const char* code) { return LetterOf(game, code); };
+  p.Char('t');
+  if (mistakes) p.Char('z');              // 1: no aircraft Z
+  p.Char('a');                            // 1: select
+  if (mistakes) {
+    p.Char(plan("AD"));                   // 2: A still selected
+    p.Key(TKey::Escape);
+    p.Char('a');                          // 2: A is not for DAL
+  }
+  p.Key(TKey::Escape);                    // 2: the strip: the departure for DAL
+  p.Char(plan("AD"));
+  p.Key(TKey::Escape);
+  if (mistakes) {
+    p.Char('a');                          // 3: left, then 90 right
+    p.Keys({TKey::Left, TKey::Enter});
+    p.Char('a');
+    p.Keys({TKey::Right, TKey::Right, TKey::Enter});
+  }
+  p.Char('a');                            // 3: a right turn of 45 degrees
+  p.Keys({TKey::Right, TKey::Enter});
+  if (mistakes) {
+    p.Char('a');                          // 4: up at the ceiling, then no change
+    p.Keys({TKey::Up, TKey::Enter});
+  }
+  p.Char('a');                            // 4: down a step
+  p.Keys({TKey::Down, TKey::Enter});
+  if (mistakes) {
+    p.Char(plan("AD"));                   // 5: 2000 ft, then a turn
+    p.Keys({TKey::Up, TKey::Enter});
+    p.Char(plan("AD"));
+    p.Keys({TKey::Left, TKey::Up, TKey::Up, TKey::Up, TKey::Enter});
+  }
+  p.Char(plan("AD"));                     // 5: the hand-off at 4000 ft
+  p.Keys({TKey::Up, TKey::Up, TKey::Up, TKey::Enter});
+  ASSERT_TRUE(p.TickTo(6));
+  if (mistakes) {
+    p.Char(plan("LA"));                   // 6: 2000 ft, then a turn
+    p.Keys({TKey::Down, TKey::Enter});
+    p.Char(plan("LA"));
+    p.Keys({TKey::Left, TKey::Down, TKey::Down, TKey::Down, TKey::Enter});
+  }
+  p.Char(plan("LA"));                     // 6: cleared to land from 3000 ft
+  p.Keys({TKey::Down, TKey::Down, TKey::Down, TKey::Enter});
+  ASSERT_TRUE(p.TickTo(7));
+  if (mistakes) {
+    p.Char(plan("LA"));                   // 7: a turn, no hold
+    p.Keys({TKey::Right, TKey::Enter});
+  }
+  p.Char(plan("LA"));                     // 7: past a full right circle to the hold
+  for (int i = 0; i < 9; ++i) p.Key(TKey::Right);
+  p.Key(TKey::Enter);
+  if (mistakes) {
+    p.Char(plan("LA"));                   // 8: a plain letter
+    p.Key(TKey::Escape);
+  }
+  p.Char(plan("LA"), true);               // 8: the report, and its answer
+  ASSERT_TRUE(p.TickTo(9));
+  if (mistakes) {
+    // 9: left to meet, they are placed again.
+    const char before = plan("BA");
+    for (int i = 0; i < 3000 && plan("BA") == before; ++i) p.g.Tick(), p.Look();
+    ASSERT_NE(plan("BA"), before);
+    ASSERT_TRUE(game.Training()->Hinting());
+  }
+  p.Char(plan("BA"));                     // 9: one of the pair a step lower
+  p.Keys({TKey::Down, TKey::Enter});
+  ASSERT_TRUE(p.TickTo(10));
+  p.Keys({TKey::Escape, TKey::Down, TKey::Enter});  // 10: pause, abort
+}
+
+TEST(Training, EveryLessonInOrderThenTheMainMenuWithTheCareerAsItWas) {
+  THeadlessGame g(7);
+  TGame& game = g.Game();
+  g.Session().Key(TKey::Enter);
+  game.Rating = 9;
+  game.CareerTotal = 1234;
+  game.Salary = 50000;
+  game.JobGrade = 9;
+  for (bool mistakes : {false, true}) {
+    TPlay p(g);
+    PlayWholeTraining(p, mistakes);
+    EXPECT_EQ(p.lessons, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "mistakes " << mistakes;
+    EXPECT_EQ(p.badLines, std::vector<std::string>{}) << "lines the box cannot draw";
+    EXPECT_EQ(p.hints, mistakes ? 14 : 0) << "hints seen";
+  }
+  EXPECT_EQ(game.State(), gsMainMenu);
+  EXPECT_EQ(game.Training(), nullptr);
+  EXPECT_EQ(game.Notice, "training done: 1-5 starts a career");
+  EXPECT_EQ(game.Rating, 9);
+  EXPECT_EQ(game.CareerTotal, 1234);
+  EXPECT_EQ(game.Salary, 50000);
+  EXPECT_EQ(game.JobGrade, 9u);
+  EXPECT_EQ(g.Messages(), 0);
+}
+
+// The career's shift after a training is the shift it would have been without one:
+// the training draws from a generator of its own.
+TEST(Training, LeavesTheCareersDrawsAlone) {
+  auto opening = [](bool train) {
+    THeadlessGame g(4242);
+    g.Session().Key(TKey::Enter);
+    if (train) {
+      TPlay p(g);
+      p.Char('t');
+      p.Char('a');
+      p.Keys({TKey::Right, TKey::Enter});
+      for (int i = 0; i < 50; ++i) g.Tick();
+      p.Keys({TKey::Escape, TKey::Down, TKey::Enter});
+      EXPECT_EQ(g.Game().State(), gsMainMenu);
+      EXPECT_EQ(g.Game().Notice, "training left: T starts it again");
+    }
+    std::string why;
+    EXPECT_TRUE(StartJob(g.Game(), "Atlanta", "Trainee", &why)) << why;
+    for (int i = 0; i < 700; ++i) g.Tick();
+    std::string seen;
+    for (int n = 1; n <= MaxAirplanes; ++n)
+      if (const TAirplane* a = g.Game().GetRadar()->Slot(n))
+        seen += a->CallSign + " " + (a->Plan ? a->Plan->Code : "") + "; ";
+    return seen;
+  };
+  const std::string plain = opening(false);
+  EXPECT_FALSE(plain.empty());
+  EXPECT_EQ(opening(true), plain);
+}
+
+}  // namespace
+
+namespace {
+
+// The first start's offer: T takes it, any other key only declines it (Enter still
+// goes on to the main menu).
+TEST(Training, TheFirstStartsOfferIsTakenByTAndDeclinedByAnyOtherKey) {
+  THeadlessGame g(3);
+  TGame& game = g.Game();
+  game.OfferTraining();
+  g.Session().Char('x', false);
+  EXPECT_FALSE(game.TrainingOffered());
+  EXPECT_EQ(game.State(), gsTitle);
+  g.Session().Char('t', false);
+  EXPECT_EQ(game.Training(), nullptr) << "T after the offer was declined";
+
+  game.OfferTraining();
+  g.Session().Key(TKey::Enter);
+  EXPECT_FALSE(game.TrainingOffered());
+  EXPECT_EQ(game.State(), gsMainMenu);
+
+  g.Restart(3);
+  g.Game().OfferTraining();
+  g.Session().Char('T', false);
+  EXPECT_EQ(g.Game().State(), gsShift);
+  ASSERT_NE(g.Game().Training(), nullptr);
+  EXPECT_EQ(g.Game().Training()->Lesson(), 1);
+}
+
+}  // namespace
