@@ -233,9 +233,17 @@ def main():
             fail("the replay picker lists %s, not %s" % (entries, recovered[0]), browser)
         browser.press("Enter" if entries[0] == recovered[0] else "Escape")
 
+        # Installable as an app, by chromium's own criteria.
+        errors = browser.send("Page.getInstallabilityErrors").get("installabilityErrors", [])
+        if errors:
+            fail("chromium would not install the page: %s" % errors, browser)
+        manifest = browser.send("Page.getAppManifest")
+        if manifest.get("errors") or '"display": "fullscreen"' not in manifest.get("data", ""):
+            fail("the page's manifest: %s" % manifest, browser)
+
         # Offline: the service worker kept the build at the first visit; with the
         # server gone the page still starts and reaches the main menu.
-        browser.evaluate("navigator.serviceWorker.ready.then(() => true)", timeout=30)
+        browser.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
         browser.wait_for("caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))"
                          ".then(all => all.some(list => list.length >= 9))", timeout=30)
         server.shutdown()
