@@ -27,6 +27,11 @@ void Warn(const std::string& text);
 bool TraceOn(const char* variable);
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A gamepad's rumble for ms milliseconds at strength 0 to 1; nothing without a
+// handler (no pad, the headless driver).
+void Rumble(int ms, double strength);
+void SetRumbleHandler(std::function<void(int ms, double strength)> handler);
+
 // Posts a message to the application's own window; the main loop takes it after the
 // event that is being handled.
 void PostAppMessage(int message);

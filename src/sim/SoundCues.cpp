@@ -1,9 +1,13 @@
 #include "sim/SoundCues.h"
 
+#include "platform/Platform.h"
 #include "sound/RadioSound.h"
+#include "ui/Colours.h"
 
 namespace Cue {
 namespace {
+
+constexpr int ConflictRumbleMs = 150, CrashRumbleMs = 700;
 
 Listener& CurrentListener() {
   static Listener listener;
@@ -41,6 +45,14 @@ void Tick() {
 void TickBeginEnd() {
   Tell("PlayTickBeginEnd");
   if (Snd) Snd->PlayTickBeginEnd();
+}
+
+void RumbleConflict() {
+  if (RumbleWanted()) Platform::Rumble(ConflictRumbleMs, 0.5);
+}
+
+void RumbleCrash() {
+  if (RumbleWanted()) Platform::Rumble(CrashRumbleMs, 1.0);
 }
 
 void SpeakVoice(const std::string& controllerText, const std::string& pilotText) {
