@@ -131,11 +131,6 @@ void TGame::DrawHelp() const {
       keyWidth = std::max(keyWidth, std::string(k.keys).size());
       if (const char* pad = PadLabelOf(k.keys)) padWidth = std::max(padWidth, std::string(pad).size());
     }
-    // The main menu has no list for the arrows: the pad's cursor has its own line.
-    if (helpFrom_ == gsMainMenu) {
-      shown.push_back({"D-PAD SOUTH", "CHOOSE A LINE, TAKE IT"});
-      whatLeft = Left + 16 * 12;
-    }
     keys = shown;
     if (padWidth) {
       padLeft = Left + 16 * int(keyWidth + 1);
@@ -147,6 +142,11 @@ void TGame::DrawHelp() const {
     DrawSmallText(c, Left, y, k.keys, text);
     if (const char* pad = PadUsed && padLeft ? PadLabelOf(k.keys) : nullptr) DrawSmallText(c, padLeft, y, pad, Colour::Yellow);
     DrawSmallText(c, whatLeft, y, k.what, text);
+    y += Pitch;
+  }
+  // The main menu has no list for the arrows: the pad's cursor has a line of its own.
+  if (PadUsed && helpFrom_ == gsMainMenu) {
+    DrawSmallText(c, Left, y, "D-PAD CHOOSES A LINE, SOUTH TAKES IT", Colour::Yellow);
     y += Pitch;
   }
   DrawSmallText(c, Left, y, "F1 HELP  F9 SOUND  F11 F12 VOLUME", text);
@@ -218,5 +218,5 @@ void TGame::DrawHelp() const {
   y += Pitch;
   DrawSmallText(c, Left, y, "A CRASH ENDS THE CAREER.", text);
   y += Pitch + Gap;
-  DrawSmallTextCentred(c, 0, std::min(y, 522), "ANY KEY TO GO BACK", heading);
+  DrawSmallTextCentred(c, 0, std::min(y, 522), PadUsed ? "ANY KEY OR BUTTON TO GO BACK" : "ANY KEY TO GO BACK", heading);
 }

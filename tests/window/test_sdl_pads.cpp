@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/Session.h"
 #include "frontend/window/SdlPads.h"
@@ -43,6 +45,11 @@ class SdlPads : public ::testing::Test {
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "Tarmivo test pad";
+    desc.userdata = this;
+    desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
+      static_cast<SdlPads*>(self)->rumbles.push_back({low, high});
+      return 0;
+    };
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     EXPECT_GE(index, 0) << SDL_GetError();
     Pump();
@@ -74,6 +81,7 @@ class SdlPads : public ::testing::Test {
   }
 
   TSdlPads pads;
+  std::vector<std::pair<Uint16, Uint16>> rumbles;  // what the virtual pad was told
   std::unique_ptr<TSession> session;
   double now = 0;
 };
@@ -129,4 +137,9 @@ TEST_F(SdlPads, ButtonsStickHotPlugAndRemovalReachTheGame) {
   EXPECT_EQ(g.State(), gsShift) << "start on the pause screen goes back to the shift";
   Press(SDL_CONTROLLER_BUTTON_START);
   EXPECT_EQ(g.State(), gsPause);
+
+  // The game's rumble reaches the pad's motors.
+  pads.Rumble(700, 1.0);
+  ASSERT_EQ(rumbles.size(), 1u);
+  EXPECT_EQ(rumbles[0], (std::pair<Uint16, Uint16>{0xFFFF, 0xFFFF}));
 }
