@@ -12,7 +12,7 @@
 
 #include "FuzzFiles.h"
 #include "game/Game.h"
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 #include "platform/Platform.h"
 #include "ui/Colours.h"
 

@@ -154,7 +154,8 @@ TEST(AirplaneTypes, CallSignAndTicksPerGridCellAndPerThousandFeet) {
 
 TEST(AirplaneTypes, RandomAirlineDrawsAllThreeCodes) {
   std::set<std::string> seen;
-  for (int i = 0; i < 200; ++i) seen.insert(RandomAirline());
+  TRandom random(1);
+  for (int i = 0; i < 200; ++i) seen.insert(RandomAirline(random));
   EXPECT_EQ(seen, (std::set<std::string>{"UN", "AM", "DL"}));
 }
 

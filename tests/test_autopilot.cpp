@@ -24,7 +24,7 @@ namespace {
 // A shift of a map at a level, started the way the career starts it, with the
 // grade that offers the job.
 void StartShift(TGame& game, const std::string& map, const std::string& level, int grade, unsigned long long seed) {
-  GameRandom().Seed(seed);
+  game.Random().Seed(seed);
   game.SetState(gsMainMenu);
   game.KeyPress('5');
   game.Rating = grade;
@@ -104,9 +104,9 @@ std::uint64_t HashOfLines(const std::vector<std::string>& lines) {
 }
 
 // The command lines of the shift log, without the spawn, weather and start lines.
-std::vector<std::string> LoggedCommands() {
+std::vector<std::string> LoggedCommands(const TGame& game) {
   std::vector<std::string> out;
-  for (const std::string& line : LogForm().Memo) {
+  for (const std::string& line : game.Log().Memo) {
     const std::string word = line.size() > 6 ? line.substr(6) : std::string();
     for (const char* w : {"select", "up", "down", "left", "right", "issue", "cancel", "say"})
       if (word.rfind(w, 0) == 0) out.push_back(line);
@@ -202,7 +202,7 @@ TEST(Autopilot, EveryKeyItGivesIsInTheShiftLog) {
     ASSERT_EQ(game.GetRadar()->SelectedAirplane, nullptr);
   }
   ASSERT_FALSE(pilot.KeyLog().empty());
-  EXPECT_EQ(LoggedCommands(), pilot.KeyLog());
+  EXPECT_EQ(LoggedCommands(game), pilot.KeyLog());
 }
 
 // A short stretch of a busy seeded shift: traffic comes and goes and nothing is
@@ -255,8 +255,8 @@ TEST(Autopilot, ReplayOfItsShiftRepeatsIt) {
 // Career mode walks the menus: from the title to a shift, and after it through the
 // evaluation to the next job.
 TEST(Autopilot, CareerModeGoesFromTheTitleToTheNextShift) {
-  GameRandom().Seed(7);
   TGame game(nullptr, nullptr);
+  game.Random().Seed(7);
   TBitmap canvas(650, 560);
   TAutopilot pilot(TAutopilot::amCareer);
   pilot.MenuPause = 3;

@@ -15,7 +15,7 @@ namespace {
 
 // A career at a skill level with its first shift running on the first offer.
 void StartFirstShift(TGame& g, char skill) {
-  GameRandom().Seed(1234);
+  g.Random().Seed(1234);
   g.SetState(gsMainMenu);
   g.KeyPress(skill);
   g.Confirm();
@@ -41,7 +41,7 @@ void StartOffer(TGame& g, const std::string& line, std::uint32_t grade, std::uin
   g.JobGrade = grade;
   g.MenuLines = {line};
   g.MenuCursor = 0;
-  GameRandom().Seed(seed);
+  g.Random().Seed(seed);
   g.StartShift();
   g.SetState(gsShift);
 }
@@ -165,7 +165,7 @@ TEST(Career, ShiftStartsWithItsLevelAndOpeningTraffic) {
     EXPECT_EQ(r.StartTimeOfDay, c.startTime);
     EXPECT_EQ(r.AirplaneCount, c.opening);
     // The log begins with the start line, maybe the storm, then one spawn a plane.
-    const auto& log = LogForm().Memo;
+    const auto& log = g.Log().Memo;
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], "Start time:" + std::to_string(c.startTime) + " map:Atlanta");
     int spawns = 0;
@@ -197,12 +197,12 @@ TEST(Career, EveryLevelsClockSpawnIntervalAndLength) {
       TRadar& r = *g.GetRadar();
       EXPECT_EQ(r.StartTimeOfDay, c.startTime);
       EXPECT_EQ(FormatClock(r.StartTimeOfDay + r.TicksPlayed), c.clock);
-      EXPECT_EQ(LogForm().Memo.front(), "Start time:" + std::to_string(c.startTime) + " map:Atlanta");
+      EXPECT_EQ(g.Log().Memo.front(), "Start time:" + std::to_string(c.startTime) + " map:Atlanta");
 
-      GameRandom().Seed(SeedForDraw(range, draw));
+      g.Random().Seed(SeedForDraw(range, draw));
       g.Tick();
       const std::string scheduled = "00001 spawn spawn:" + std::to_string((c.minSeconds + draw) * 10) + " ";
-      EXPECT_EQ(LogForm().Memo.back().rfind(scheduled, 0), 0u) << LogForm().Memo.back();
+      EXPECT_EQ(g.Log().Memo.back().rfind(scheduled, 0), 0u) << g.Log().Memo.back();
 
       r.TicksPlayed = c.length - 1;
       g.Tick();
@@ -211,7 +211,7 @@ TEST(Career, EveryLevelsClockSpawnIntervalAndLength) {
       EXPECT_EQ(g.State(), gsShiftEnd);
       char end[16];
       std::snprintf(end, sizeof end, "%05d end", int(c.length + 1));
-      EXPECT_EQ(LogForm().Memo.back(), end);
+      EXPECT_EQ(g.Log().Memo.back(), end);
     }
   }
 }
@@ -237,7 +237,7 @@ TEST(Career, EveryJobGradesOpeningTrafficAndStormChance) {
       EXPECT_EQ(r.Storm != nullptr, storm);
       EXPECT_EQ(r.AirplaneCount, c.opening);
       // The start line, the storm if there is one, then one spawn line a plane.
-      const TStringList& log = LogForm().Memo;
+      const TStringList& log = g.Log().Memo;
       ASSERT_EQ(log.size(), size_t(1 + storm + c.opening));
       EXPECT_EQ(log[0], "Start time:66000 map:Atlanta");
       if (storm) {
@@ -281,7 +281,7 @@ TEST(Career, TraineeShiftEndsAtClock6001) {
   g.Tick();
   EXPECT_EQ(g.State(), gsShiftEnd);
   EXPECT_EQ(g.GetRadar()->TicksPlayed, 6001);
-  EXPECT_EQ(LogForm().Memo.back(), "06001 end");
+  EXPECT_EQ(g.Log().Memo.back(), "06001 end");
 }
 
 TEST(Career, EscapePausesAndTheRadarStandsStill) {
@@ -335,12 +335,12 @@ TEST(Career, LosingTheFocusPausesAShiftWithoutDeselectingOrLogging) {
   ASSERT_TRUE(letter);
   g.KeyPress(letter);
   ASSERT_NE(r.SelectedAirplane, nullptr);
-  const size_t logged = LogForm().Memo.size();
+  const size_t logged = g.Log().Memo.size();
   g.AutoPause();
   EXPECT_EQ(g.State(), gsPause);
   EXPECT_EQ(g.MenuCursor, 0);
   EXPECT_NE(r.SelectedAirplane, nullptr);
-  EXPECT_EQ(LogForm().Memo.size(), logged);
+  EXPECT_EQ(g.Log().Memo.size(), logged);
   g.AutoPause();  // nothing to do outside a shift
   EXPECT_EQ(g.State(), gsPause);
   g.Confirm();  // back to the game with the selection as it was

@@ -38,7 +38,7 @@ class CareerFile : public ::testing::Test {
   // Plays one clean shift at the skill level and saves the career from the
   // evaluation's "2) save career".
   void PlayAndSave(TGame& g, char skill) {
-    GameRandom().Seed(99);
+    g.Random().Seed(99);
     g.SetState(gsMainMenu);
     g.KeyPress(skill);
     g.Confirm();
@@ -119,7 +119,7 @@ TEST_F(CareerFile, RatingAboveThirteenOpensTheTopJobWithItsTraffic) {
   ASSERT_EQ(g.MenuLines.size(), 1u);
   EXPECT_EQ(g.MenuLines[0], "New York           - Prime Time");
   EXPECT_EQ(g.Salary, 60000);
-  GameRandom().Seed(5);
+  g.Random().Seed(5);
   g.Confirm();
   ASSERT_EQ(g.State(), gsShift);
   EXPECT_EQ(g.GetRadar()->AirplaneCount, 7);  // the opening traffic of grade 13

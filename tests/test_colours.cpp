@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "ui/Colours.h"
 #include "support/Files.h"
 

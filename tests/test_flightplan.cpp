@@ -230,7 +230,7 @@ class ScheduleTest : public ::testing::TestWithParam<int> {
       d.PlansAfter = PlanCodes(radar);
       CheckSlots(radar);
       out.push_back(d);
-      t += 10 * (minSeconds + GameRandom().Random(maxSeconds - minSeconds + 1));
+      t += 10 * (minSeconds + radar.Random().Random(maxSeconds - minSeconds + 1));
     }
     return out;
   }
@@ -254,8 +254,8 @@ class ScheduleTest : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(ScheduleTest, DrawsFollowTheRules) {
-  GameRandom().Seed(std::uint64_t(GetParam()));
   auto radar = MakeAtlanta();
+  radar->Random().Seed(std::uint64_t(GetParam()));
   // Short intervals, so the exit-fix spacing and the overflight cap both have work.
   const auto draws = RunSchedule(*radar, 200, 2, 12);
   ASSERT_EQ(draws.size(), 200u);
@@ -277,8 +277,8 @@ TEST_P(ScheduleTest, DrawsFollowTheRules) {
 INSTANTIATE_TEST_SUITE_P(Seeds, ScheduleTest, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
 
 TEST(Schedule, NoThirdOverflight) {
-  GameRandom().Seed(99);
   auto radar = MakeAtlanta();
+  radar->Random().Seed(99);
   // Two overflights already scheduled far in the future.
   radar->SpawnFromLog("BM", 90000, 9000, 0);
   radar->SpawnFromLog("MB", 95000, 9000, 0);
@@ -296,8 +296,8 @@ TEST(Schedule, ExitFixIsBlockedForLessThanAHundredTicks) {
   std::map<std::int32_t, int> fromFixes;  // spawn time -> draws that started at an exit fix
   for (std::int32_t t : {901, 950, 1000, 1099, 900, 1100}) {
     for (int seed = 1; seed <= 15; ++seed) {
-      GameRandom().Seed(std::uint64_t(seed));
       auto radar = MakeAtlanta();
+      radar->Random().Seed(std::uint64_t(seed));
       for (const char* code : arrivals) radar->SpawnFromLog(code, 1000, 9000, 0);
       TAirplane* a = radar->SpawnRandomAirplane(t);
       ASSERT_NE(a, nullptr);
@@ -316,8 +316,8 @@ TEST(Schedule, ExitFixIsBlockedForLessThanAHundredTicks) {
 TEST(Schedule, OpeningTrafficUsesEachExitFixOnceAndIsOnTheScope) {
   for (int seed = 1; seed <= 10; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    GameRandom().Seed(std::uint64_t(seed));
     auto radar = MakeAtlanta();
+    radar->Random().Seed(std::uint64_t(seed));
     std::set<const TRoot*> fixes;
     for (int i = 0; i < 12; ++i) {
       TAirplane* a = radar->SpawnRandomAirplane(0);
@@ -344,8 +344,8 @@ TEST(Schedule, OpeningTrafficUsesEachExitFixOnceAndIsOnTheScope) {
 }
 
 TEST(Schedule, LaterAircraftStayScheduled) {
-  GameRandom().Seed(5);
   auto radar = MakeAtlanta();
+  radar->Random().Seed(5);
   TAirplane* a = radar->SpawnRandomAirplane(320);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->State, Scheduled);
@@ -359,8 +359,8 @@ TEST(Schedule, FuelAndDelayByOriginAndDestination) {
   std::set<int> fixFuel;
   int localFlights = 0, departures = 0, arrivals = 0, bareFuel = 0;
   for (int seed = 1; seed <= 20; ++seed) {
-    GameRandom().Seed(std::uint64_t(seed));
     auto radar = MakeAtlanta();
+    radar->Random().Seed(std::uint64_t(seed));
     std::int32_t t = 0;
     for (int i = 0; i < 26; ++i, t += 1000) {
       TAirplane* a = radar->SpawnRandomAirplane(t);
@@ -396,8 +396,8 @@ TEST(Schedule, FuelAndDelayByOriginAndDestination) {
 }
 
 TEST(Schedule, FullLetterSlotsMakeNoAircraft) {
-  GameRandom().Seed(3);
   auto radar = MakeAtlanta();
+  radar->Random().Seed(3);
   for (int i = 0; i < MaxAirplanes; ++i) ASSERT_NE(radar->SpawnRandomAirplane(1000 * (i + 1)), nullptr);
   ASSERT_EQ(radar->AirplaneCount, 26);
   const auto before = PlanCodes(*radar);

@@ -70,27 +70,26 @@ TEST(GameStates, CareerStartsOnlyFromTheMainMenu) {
 }
 
 TEST(GameStates, DemoIdleCounterRequestsTheDemoOnThe601stTick) {
-  Platform::TakeAppMessages();
   TGame g(nullptr, nullptr);
   for (int i = 0; i < 600; ++i) EXPECT_TRUE(g.Tick());
-  EXPECT_TRUE(Platform::TakeAppMessages().empty());
+  EXPECT_FALSE(g.TakeDemoRequest());
   EXPECT_EQ(g.DemoIdle, 600);
   g.Tick();
-  EXPECT_EQ(Platform::TakeAppMessages(), std::vector<int>{WM_USER_START_DEMO});
+  EXPECT_TRUE(g.TakeDemoRequest());
+  EXPECT_FALSE(g.TakeDemoRequest());
   EXPECT_EQ(g.DemoIdle, 0);
 }
 
 TEST(GameStates, IdleTimeAddsUpAcrossTitleAndMenu) {
-  Platform::TakeAppMessages();
   TGame g(nullptr, nullptr);
   for (int i = 0; i < 300; ++i) g.Tick();
   g.Confirm();  // to the main menu; keys leave the counter alone
   EXPECT_EQ(g.State(), gsMainMenu);
   EXPECT_EQ(g.DemoIdle, 300);
   for (int i = 0; i < 300; ++i) g.Tick();
-  EXPECT_TRUE(Platform::TakeAppMessages().empty());
+  EXPECT_FALSE(g.TakeDemoRequest());
   g.Tick();
-  EXPECT_EQ(Platform::TakeAppMessages().size(), 1u);
+  EXPECT_TRUE(g.TakeDemoRequest());
 }
 
 TEST(GameStates, KeysThatTheTableIgnores) {

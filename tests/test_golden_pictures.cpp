@@ -17,10 +17,11 @@
 #include "game/Game.h"
 #include "testkit/BusyScene.h"
 #include "sim/Airplane.h"
-#include "platform/Png.h"
+#include "base/Png.h"
 #include "sim/Alert.h"
 #include "sim/Radar.h"
 #include "ui/Colours.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST_P(GoldenPictures, PictureIsUnchanged) {
   const std::uint64_t got = PictureHash(g.Canvas());
   if (std::getenv("TARMIVO_PRINT_GOLDEN")) std::printf("%-40s %s\n", scene.Name, Hex(got).c_str());
   if (const char* folder = std::getenv("TARMIVO_GOLDEN_PNG_DIR"))
-    WritePng(std::string(folder) + "/" + FileName(scene.Name) + ".png", g.Canvas(), nullptr);
+    Platform::WritePng(std::string(folder) + "/" + FileName(scene.Name) + ".png", g.Canvas(), nullptr);
   EXPECT_EQ(Hex(got), Hex(scene.Expected)) << "scene '" << scene.Name << "' (state " << int(g.Game().State()) << ")";
 }
 

@@ -15,10 +15,11 @@
 #include "game/Game.h"
 #include "frontend/headless/StateHash.h"
 #include "platform/Random.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "sim/Radar.h"
 #include "replay/ShiftLog.h"
 #include "support/Files.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(GoldenReplays, EveryMapAndLevelIsThere) {
   int plain = 0, storms = 0;
   for (const std::string& name : GoldenNames()) {
     const bool storm = name.size() > 6 && name.compare(name.size() - 6, 6, "-Storm") == 0;
-    const TStringList log = StringList::LoadFromFile(kFolder + "/" + name + ".txt");
+    const TStringList log = Platform::ReadLines(kFolder + "/" + name + ".txt");
     const bool weather = std::any_of(log.begin(), log.end(),
                                      [](const std::string& l) { return l.find(" weather ") != std::string::npos; });
     EXPECT_EQ(weather, storm) << name;
@@ -111,8 +112,8 @@ TEST_P(GoldenReplay, ReproducesTheRecordedShift) {
   const TGolden golden = ReadGolden(base + ".golden");
   ASSERT_FALSE(golden.hashes.empty());
   // A replay draws its call signs afresh, and the status line shows them.
-  GameRandom().Seed(ReplaySeed);
   TGame game(nullptr, nullptr);
+  game.Random().Seed(ReplaySeed);
   game.OpenReplay(base + ".txt");
   ASSERT_EQ(game.State(), gsDiskReplay) << "the log did not load";
   const TRadar* radar = game.GetRadar();
@@ -137,8 +138,8 @@ TEST_P(GoldenReplay, PaintingChangesNothing) {
   const std::string log = kFolder + "/" + GetParam() + ".txt";
   auto play = [&](int period) {
     std::vector<std::uint64_t> hashes;
-    GameRandom().Seed(ReplaySeed);
     TGame game(nullptr, nullptr);
+    game.Random().Seed(ReplaySeed);
     TBitmap canvas(650, 560);
     game.OpenReplay(log);
     for (int tick = 1; game.State() == gsDiskReplay && game.GetRadar(); ++tick) {
@@ -160,7 +161,7 @@ TEST_P(GoldenReplay, PaintingChangesNothing) {
 
 TEST_P(GoldenReplay, ALogReadAndWrittenBackIsTheSameText) {
   const std::string path = kFolder + "/" + GetParam() + ".txt";
-  EXPECT_EQ(StringList::JoinCrLf(StringList::LoadFromFile(path)), ReadFile(path));
+  EXPECT_EQ(StringList::JoinCrLf(Platform::ReadLines(path)), ReadFile(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMapsAndLevels, GoldenReplay, ::testing::ValuesIn(GoldenNames()),

@@ -1,4 +1,4 @@
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include "platform/DataFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -148,17 +149,17 @@ TEST(IniFile, GarbageNeverCrashes) {
 }
 
 TEST_F(IniFileOnDisk, MissingOrUnreadableFileIsEmpty) {
-  EXPECT_FALSE(TIniFile((dir_ / "none.ini").string()).SectionExists("Main"));
-  EXPECT_FALSE(TIniFile(dir_.string()).SectionExists("Main"));  // a folder, not a file
+  EXPECT_FALSE(Platform::ReadIniFile((dir_ / "none.ini").string()).SectionExists("Main"));
+  EXPECT_FALSE(Platform::ReadIniFile(dir_.string()).SectionExists("Main"));  // a folder, not a file
 }
 
 TEST_F(IniFileOnDisk, SaveReplacesTheFileAndLeavesNoTemporaryBehind) {
   const fs::path file = dir_ / "x.ini";
   std::ofstream(file) << "[Old]\nk=1\n";
-  TIniFile ini(file.string());
+  TIniFile ini = Platform::ReadIniFile(file.string());
   EXPECT_EQ(ini.ReadInteger("old", "K", 0), 1);
   ini.WriteString("New", "k", "2");
-  ini.UpdateFile();
+  Platform::WriteIniFile(ini, file.string());
   EXPECT_EQ(ReadFile(file), "[Old]\r\nk=1\r\n\r\n[New]\r\nk=2\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
@@ -169,14 +170,14 @@ TEST_F(IniFileOnDisk, UnwritableLocationThrowsAndLeavesNothing) {
   std::ofstream(notAFolder) << "x";
   TIniFile ini;
   ini.WriteString("S", "k", "v");
-  EXPECT_THROW(ini.SaveToFile((notAFolder / "x.ini").string()), std::runtime_error);
-  EXPECT_THROW(ini.SaveToFile(""), std::runtime_error);
+  EXPECT_THROW(Platform::WriteIniFile(ini, (notAFolder / "x.ini").string()), std::runtime_error);
+  EXPECT_THROW(Platform::WriteIniFile(ini, ""), std::runtime_error);
 
   // A folder standing where the file should be: the rename fails, the folder stays and
   // the temporary file is cleaned up.
   const fs::path folder = dir_ / "taken.ini";
   fs::create_directory(folder);
-  EXPECT_THROW(ini.SaveToFile(folder.string()), std::runtime_error);
+  EXPECT_THROW(Platform::WriteIniFile(ini, folder.string()), std::runtime_error);
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }

@@ -43,7 +43,7 @@ TPlayed PlayCareer(unsigned long long seed, char skill, int events, int period) 
     if (period && e % period == 0) g.Paint();
     played.trace.push_back(Describe(g.Game()));
   }
-  played.log = LogForm().Memo;
+  played.log = g.Session().Log().Memo;
   return played;
 }
 

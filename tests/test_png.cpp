@@ -3,7 +3,7 @@
 #include <string>
 #include <zlib.h>
 
-#include "platform/Png.h"
+#include "base/Png.h"
 
 // The browser build has no zlib and stores its PNG data uncompressed; whatever it
 // writes must still inflate to the same bytes, across the 64 KB block limit.

@@ -78,8 +78,8 @@ TEST(Radar, StatusLineThenQueuedMessageThenEmpty) {
 }
 
 TEST(Radar, LettersRotateThenWrapToTheLowestFree) {
-  GameRandom().Seed(7);
   auto r = EmptyMap();
+  r->Random().Seed(7);
   TAirplane* a = AddAirplane(*r);
   TAirplane* b = AddAirplane(*r);
   ASSERT_TRUE(a && b);
@@ -104,8 +104,8 @@ TEST(Radar, LettersRotateThenWrapToTheLowestFree) {
 }
 
 TEST(Radar, FlightNumbersAvoidCallSignsInUse) {
-  GameRandom().Seed(11);
   auto r = EmptyMap();
+  r->Random().Seed(11);
   for (int i = 0; i < 26; ++i) AddAirplane(*r);
   for (int i = 0; i < 200; ++i) {
     const std::string n = r->NewFlightNumber();
@@ -176,8 +176,8 @@ struct TLoggingPlane : TAirplane {
 }  // namespace
 
 TEST(Radar, TickOrderObjectsStormThenAircraftFromZToA) {
-  GameRandom().Seed(9);
   auto r = EmptyMap();
+  r->Random().Seed(9);
   std::vector<std::string> order;
   g_order = &order;
   r->AddObject(std::make_unique<TLoggingObject>(r.get(), "first"));
@@ -190,8 +190,8 @@ TEST(Radar, TickOrderObjectsStormThenAircraftFromZToA) {
 }
 
 TEST(Radar, TickWalksAircraftFromZDownToA) {
-  GameRandom().Seed(3);
   auto r = EmptyMap();
+  r->Random().Seed(3);
   // Spawning aircraft count down their SpawnTime once per tick; all of them are
   // ticked, and an aircraft destroyed in its own tick does not disturb the walk.
   std::vector<TAirplane*> planes;
@@ -208,8 +208,8 @@ TEST(Radar, TickWalksAircraftFromZDownToA) {
 }
 
 TEST(Radar, FreeingTheRadarFreesAlertsAndTheirAircraft) {
-  GameRandom().Seed(5);
   auto r = EmptyMap();
+  r->Random().Seed(5);
   TAirplane* a = AddAirplane(*r);
   a->State = Stopped;
   r->RaiseAlert(a, akCollision, "");

@@ -22,17 +22,18 @@
 
 #include "app/Session.h"
 #include "autopilot/Autopilot.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "app/MainForm.h"
 #include "game/Game.h"
 #include "platform/Files.h"
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 #include "platform/Journal.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 #include "replay/ShiftLog.h"
 #include "ui/Colours.h"
 #include "support/Files.h"
+#include "platform/DataFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -249,7 +250,7 @@ TEST_F(Reliability, ReplacingKeepsTheOldFileUntilTheNewOneIsWhole) {
   fs::create_symlink(dir_ / "real" / "mine.ini", dir_ / "link.ini");
   TIniFile file;
   file.WriteString("Main", "ColorScheme", "C64");
-  file.SaveToFile((dir_ / "link.ini").string());
+  Platform::WriteIniFile(file, (dir_ / "link.ini").string());
   EXPECT_TRUE(fs::is_symlink(dir_ / "link.ini"));
   EXPECT_EQ(ReadFile(dir_ / "real" / "mine.ini"), "[Main]\r\nColorScheme=C64\r\n");
 }
@@ -378,12 +379,11 @@ TEST_F(Reliability, JournalIsWrittenOutWhenTheWindowLosesFocusAndGoesWithAnOrder
       EXPECT_EQ(ReadFile(journal), "") << "written out only every 100 ticks";
       session.FocusLost();
       // The whole log, closed by the end line at the tick the shift reached.
-      EXPECT_EQ(ReadFile(journal), StringList::JoinCrLf(LogForm().Memo) + "00030 end\r\n");
+      EXPECT_EQ(ReadFile(journal), StringList::JoinCrLf(session.Log().Memo) + "00030 end\r\n");
       EXPECT_EQ(session.Game().State(), autopilot ? gsShift : gsPause);
     }
     EXPECT_FALSE(fs::exists(journal)) << "a program that ends in order keeps no journal";
   }
-  LogForm().JournalEnabled = false;
   Platform::SetProgramFolder("");
 }
 
@@ -429,7 +429,6 @@ TEST_F(Reliability, JournalLeavesNoFolderWhereThereWasNone) {
         EXPECT_EQ(FolderEntries(replays).size(), f.replay ? 1u : 0u);
       }
     }
-  LogForm().JournalEnabled = false;
   Platform::SetProgramFolder("");
 }
 

@@ -19,6 +19,7 @@
 #include "replay/ShiftLog.h"
 #include "support/Files.h"
 #include "support/TestMap.h"
+#include "platform/DataFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -260,8 +261,8 @@ TEST_F(ReplayTest, UnknownCommandRaisesInvalidCommand) {
 // A replay of the game's own making reproduces the shift: the same aircraft in the
 // same places at the end, whatever the random draws of the second run.
 TEST_F(ReplayTest, ReplayReproducesARecordedShift) {
-  GameRandom().Seed(42);
   auto live = NewRadar();
+  live->Random().Seed(42);
   form_.LogStart(live->MapName, 174000);
   live->StartTimeOfDay = 174000;
   live->Storm = std::make_unique<TWeather>(live.get(), TLocation{-4, 10}, 2);
@@ -290,7 +291,6 @@ TEST_F(ReplayTest, ReplayReproducesARecordedShift) {
   form_.LogEnd(live->TicksPlayed);
   ASSERT_GT(form_.Memo.size(), 12u);
 
-  GameRandom().Seed(7);
   form_.ReplayStep(nullptr, 0);
   EXPECT_EQ(form_.LogMapName, "Test");
   EXPECT_EQ(form_.LogStartTime, 174000);
@@ -526,7 +526,7 @@ TEST_F(ReplayTest, SavedReplayLoadsBackAndReplays) {
   form_.SaveReplay();
 
   TLogForm loaded;
-  loaded.Memo = StringList::LoadFromFile((ReplayFolder() / "Test0.txt").string());
+  loaded.Memo = Platform::ReadLines((ReplayFolder() / "Test0.txt").string());
   EXPECT_EQ(loaded.Memo, log);
   loaded.ReplayStep(nullptr, 0);
   EXPECT_EQ(loaded.LogStartTime, 315000);

@@ -15,6 +15,7 @@
 #include "sim/Alert.h"
 #include "sim/Radar.h"
 #include "replay/ShiftLog.h"
+#include "platform/DataFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +57,7 @@ class ReplaySpeed : public ::testing::Test {
  protected:
   void SetUp() override {
     Platform::SetMessageHandler([this](const std::string& text) { messages_.push_back(text); });
-    GameRandom().Seed(9);
+    game_.Random().Seed(9);
     game_.SetState(gsMainMenu);
     game_.KeyPress('5');
     game_.Confirm();
@@ -81,7 +82,7 @@ class ReplaySpeed : public ::testing::Test {
     ASSERT_EQ(game_.State(), gsEvaluation);
     game_.Paint(10, 10, window_);
     game_.MenuCursor = game_.GameOver ? 1 : 2;
-    GameRandom().Seed(31337);
+    game_.Random().Seed(31337);
     game_.Confirm();
     ASSERT_EQ(game_.State(), gsInstantReplay);
   }
@@ -220,12 +221,12 @@ TEST_F(ReplaySpeed, EveryReplayStartsAtSpeedOne) {
   char templ[] = "/tmp/tarmivo-speed-XXXXXX";
   ASSERT_NE(mkdtemp(templ), nullptr);
   const fs::path file = fs::path(templ) / "Shift.txt";
-  StringList::SaveToFile(LogForm().Memo, file.string());
+  Platform::WriteLines(game_.Log().Memo, file.string());
   game_.Paint(10, 10, window_);
   game_.MenuCursor = game_.GameOver ? 0 : 4;  // new game / restart entire game
   game_.Confirm();
   ASSERT_EQ(game_.State(), gsMainMenu);
-  GameRandom().Seed(31337);
+  game_.Random().Seed(31337);
   game_.KeyPress('R');
   ASSERT_TRUE(game_.PickerShown());
   game_.AnswerPicker(file.string());
@@ -261,11 +262,11 @@ TEST_F(ReplaySpeed, ArrowsKeepTheirOldMeaningOutsideTheReplays) {
     if (r.Slot(n) && r.Slot(n)->State == Airborne) letter = n;
   ASSERT_NE(letter, 0);
   game_.KeyPress(char('a' + letter - 1));
-  const size_t lines = LogForm().Memo.size();
+  const size_t lines = game_.Log().Memo.size();
   game_.ArrowRight();
   EXPECT_EQ(game_.ReplaySpeed, 1);
-  EXPECT_EQ(LogForm().Memo.size(), lines + 1);
-  EXPECT_EQ(LogForm().Memo.back(), "00000 right");
+  EXPECT_EQ(game_.Log().Memo.size(), lines + 1);
+  EXPECT_EQ(game_.Log().Memo.back(), "00000 right");
 }
 
 }  // namespace

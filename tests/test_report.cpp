@@ -41,7 +41,7 @@ TPlayedShift Finish(TGame& g) {
   TPlayedShift s;
   EXPECT_EQ(g.State(), gsShiftEnd);
   const TRadar& r = *g.GetRadar();
-  s.Log = LogForm().Memo;
+  s.Log = g.Log().Memo;
   s.Stats.TicksPlayed = r.TicksPlayed;
   s.Stats.ConflictTicks = r.ConflictTicks;
   s.Stats.Landings = r.Landings;
@@ -68,7 +68,7 @@ TPlayedShift Finish(TGame& g) {
 }
 
 void StartShift(TGame& g, char skill, int offer, unsigned long long seed) {
-  GameRandom().Seed(seed);
+  g.Random().Seed(seed);
   g.SetState(gsMainMenu);
   g.KeyPress(skill);
   for (int i = 0; i < offer; ++i) g.ArrowDown();
@@ -241,7 +241,7 @@ TEST_F(Report, ControlledShiftTellsTheTakeOffTheHandOffAndTheLanding) {
   ASSERT_FALSE(fixture.Departures.empty());
   for (unsigned long long seed = fixture.FirstSeed; seed <= fixture.LastSeed; ++seed) {
     TGame g(nullptr, nullptr);
-    GameRandom().Seed(seed);
+    g.Random().Seed(seed);
     for (const std::string& w : fixture.Start) Press(g, w);
     ASSERT_EQ(g.State(), gsShift);
     const TRadar& r = *g.GetRadar();
@@ -303,7 +303,7 @@ TEST_F(Report, StormShiftReportsWhatTheGamesReplayShows) {
   TBitmap window(650, 560);
   g.Paint(10, 10, window);
   g.MenuCursor = g.GameOver ? 1 : 2;
-  GameRandom().Seed(4711);
+  g.Random().Seed(4711);
   g.Confirm();
   ASSERT_EQ(g.State(), gsInstantReplay);
   while (g.State() == gsInstantReplay)
@@ -311,7 +311,7 @@ TEST_F(Report, StormShiftReportsWhatTheGamesReplayShows) {
   const TRadar& replayed = *g.GetRadar();
   ASSERT_GT(replayed.WeatherLosses, 0);
 
-  GameRandom().Seed(99);
+  g.Random().Seed(99);
   const TShiftReport report = BuildShiftReport(shift.Log, "storm.txt");
   ExpectReportMatchesShift(report, shift);
   EXPECT_EQ(report.Stats.WeatherLosses, replayed.WeatherLosses);

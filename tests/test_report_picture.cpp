@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Png.h"
+#include "base/Png.h"
 #include "platform/Random.h"
 #include "report/Picture.h"
 #include "report/Report.h"
 #include "ui/Colours.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ TBitmap DecodePng(const std::string& png) {
 }
 
 TShiftReport Report(const TStringList& log) {
-  GameRandom().Seed(1);  // the call signs on the picture
-  return BuildShiftReport(log, "shift.txt");
+  return BuildShiftReport(log, "shift.txt", TRandom(1));  // the call signs on the picture
 }
 
 // How each track ended, told from the timeline's events alone.
@@ -203,7 +203,7 @@ TEST(ReportPicture, GoldenShiftPixelForPixel) {
   const std::string golden = kTests + "/report/golden-shift.png";
   const TBitmap picture = DrawShiftPicture(Report(ReadLog(kTests + "/report/golden-shift.txt")));
   if (const char* w = std::getenv("TARMIVO_REPORT_GOLDEN"); w && std::string(w) == "write") {
-    ASSERT_TRUE(WritePng(golden, picture));
+    ASSERT_TRUE(Platform::WritePng(golden, picture));
   }
   const TBitmap expected = DecodePng(ReadFile(golden));
   ASSERT_EQ(expected.Width(), picture.Width()) << golden;
@@ -214,24 +214,20 @@ TEST(ReportPicture, GoldenShiftPixelForPixel) {
       if (picture.GetPixel(x, y) != expected.GetPixel(x, y)) ++differing;
   if (differing) {
     const std::string seen = ::testing::TempDir() + "golden-shift-drawn.png";
-    WritePng(seen, picture);
+    Platform::WritePng(seen, picture);
     ADD_FAILURE() << differing << " pixels differ from " << golden << "; the picture drawn is " << seen;
   }
 }
 
-TEST(ReportPicture, LogPictureBesideAGameLeavesTheGamesGeneratorAlone) {
+TEST(ReportPicture, LogPictureIsTheSeededReportsPicture) {
   // The browser page draws the picture of a shift while the game goes on.
   SetC64Colours();
   const TStringList log = Lines({"Start time:66000 map:Atlanta", "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:WA",
                                  "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:TA", "00300 end"});
-  GameRandom().Seed(42);
   TShiftReport report;
   const TBitmap picture = DrawLogPicture(log, "shift.txt", 1, &report);
-  TRandom untouched(42);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(GameRandom().Random(1000000), untouched.Random(1000000));
   // Its call signs are those of --report --seed 1.
-  GameRandom().Seed(1);
-  const TShiftReport seeded = BuildShiftReport(log, "shift.txt");
+  const TShiftReport seeded = BuildShiftReport(log, "shift.txt", TRandom(1));
   ASSERT_EQ(report.Tracks.size(), 2u);
   EXPECT_EQ(report.Tracks[0].CallSign, seeded.Tracks[0].CallSign);
   EXPECT_EQ(report.Tracks[1].CallSign, seeded.Tracks[1].CallSign);
@@ -265,8 +261,7 @@ TEST(ReportPicture, OutFileIsWholeOrUntouched) {
   // A good one replaces it whole: the picture the report draws.
   EXPECT_EQ(RunReport(good, TReportFormat::Png, 1ull, out, err, kept), 0);
   EXPECT_TRUE(out.str().empty());
-  GameRandom().Seed(1);
-  EXPECT_EQ(ReadFile(kept), EncodePng(DrawShiftPicture(BuildShiftReport(ReadLog(good), good))));
+  EXPECT_EQ(ReadFile(kept), EncodePng(DrawShiftPicture(BuildShiftReport(ReadLog(good), good, TRandom(1)))));
 
   // A place that cannot take a file: status 2, and nothing left beside it.
   err.str("");

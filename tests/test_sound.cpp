@@ -19,6 +19,7 @@
 #include "platform/AudioPlayer.h"
 #include "platform/silent/SilentAudio.h"
 #include "sound/RadioSound.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
@@ -386,7 +387,7 @@ TEST(SoundAssets, ADamagedRecordingStaysSilentAndTheRestPlays) {
   const std::string folder = ::testing::TempDir() + "tarmivo-damaged-sounds";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder + "/sounds/controller");
-  TWave({128, 130, 126}).SaveToFile(folder + "/sounds/controller/one.wav");
+  Platform::SaveWave(folder + "/sounds/controller/one.wav", TWave({128, 130, 126}));
   if (std::FILE* f = std::fopen((folder + "/sounds/controller/delta.wav").c_str(), "wb")) {
     std::fputs("RIFF\xff\xff\xff\xffWAVEfmt ", f);
     std::fclose(f);
@@ -411,7 +412,7 @@ TEST(SoundAssets, EveryRecordingIsThereInTheGameFormat) {
   auto check = [&](const std::string& file) {
     TWave w;
     std::string error;
-    EXPECT_TRUE(w.LoadFromFile(folder + "/" + file, &error)) << file << ": " << error;
+    EXPECT_TRUE(Platform::LoadWave(folder + "/" + file, w, &error)) << file << ": " << error;
     EXPECT_GT(w.Length(), 0u) << file;
     total += w.Length();
   };
@@ -428,7 +429,7 @@ TEST(SoundAssets, TheAssetFolderIsFoundFromTheBuildTree) {
   const std::string folder = Platform::FindAssetFolder();
   ASSERT_FALSE(folder.empty());
   TWave w;
-  EXPECT_TRUE(w.LoadFromFile(folder + "/" + TSnd::EffectFile("WaveTick")));
+  EXPECT_TRUE(Platform::LoadWave(folder + "/" + TSnd::EffectFile("WaveTick"), w));
 }
 
 class HeadlessSoundTest : public ::testing::Test {

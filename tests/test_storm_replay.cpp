@@ -12,7 +12,7 @@
 
 #include "game/Game.h"
 #include "sim/Weather.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "sim/Radar.h"
 #include "replay/ShiftLog.h"
 #include "report/Report.h"
@@ -91,7 +91,7 @@ TEST_F(StormReplay, InstantDiskAndReportReplaysEndWithTheShiftsFigures) {
     ASSERT_TRUE(run.Ended);
     const TFigures shift = Figures(game.GetRadar()->Statistics());
     losses += game.GetRadar()->WeatherLosses;
-    const TStringList log = LogForm().Memo;
+    const TStringList log = game.Log().Memo;
 
     // The instant replay from the evaluation ("instant replay" is the item before
     // the last but one).
@@ -111,7 +111,7 @@ TEST_F(StormReplay, InstantDiskAndReportReplaysEndWithTheShiftsFigures) {
     g->Restart(seed + 1000);
     g->Game().OpenReplay(file.string());
     ASSERT_EQ(g->Game().State(), gsDiskReplay);
-    EXPECT_EQ(LogForm().Memo, log) << "the log comes back line for line";
+    EXPECT_EQ(g->Game().Log().Memo, log) << "the log comes back line for line";
     RunReplay(*g, !c.paintShift);
     EXPECT_EQ(Figures(g->Game().GetRadar()->Statistics()), shift) << "disk replay";
     fs::remove(file);

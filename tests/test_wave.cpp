@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Wave.h"
+#include "base/Wave.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
@@ -229,13 +230,13 @@ TEST(WavFile, DamagedBytesNeverCrashTheReader) {
 
 TEST(WavFile, LoadsFromAndSavesToFiles) {
   const std::string path = ::testing::TempDir() + "tarmivo_wave_test.wav";
-  ASSERT_TRUE(Wave(kSamples).SaveToFile(path));
+  ASSERT_TRUE(Platform::SaveWave(path, Wave(kSamples)));
   TWave w;
-  ASSERT_TRUE(w.LoadFromFile(path));
+  ASSERT_TRUE(Platform::LoadWave(path, w));
   EXPECT_EQ(w.Samples(), kSamples);
   std::remove(path.c_str());
   std::string error;
-  EXPECT_FALSE(w.LoadFromFile(path, &error));
+  EXPECT_FALSE(Platform::LoadWave(path, w, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(w.Samples(), kSamples);
 }

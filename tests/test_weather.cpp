@@ -158,7 +158,6 @@ TEST_F(WeatherTest, PictureIsTheCloudInItsColours) {
   TWeather storm(radar_.get(), TLocation{3, 3}, 0);
   ASSERT_EQ(storm.GetPicture().size(), 48u * 42u);
   storm.Phase = 1;  // no flash, no bolt
-  GameRandom().Seed(7);
   DrawOnClearFrame(storm);
   EXPECT_EQ(BlockColour(storm, 0, 0), Background);
   EXPECT_EQ(BlockColour(storm, 0, 12), Cloud1);  // "q"
@@ -260,8 +259,8 @@ TEST_F(WeatherTest, SpawnWeatherStartsFromEachSideAndVariantOfItsTable) {
       if (probe.Random(4) == c.side && probe.Random(3) == c.variant) break;
     }
     ASSERT_LT(seed, 10000u);
-    GameRandom().Seed(seed);
-    TRandom copy = GameRandom();
+    radar_->Random().Seed(seed);
+    TRandom copy = radar_->Random();
     copy.Random(4);
     copy.Random(3);
     int x = c.x, y = c.y;
@@ -273,14 +272,14 @@ TEST_F(WeatherTest, SpawnWeatherStartsFromEachSideAndVariantOfItsTable) {
     EXPECT_EQ(radar_->Storm->Location.x, 30 * x);
     EXPECT_EQ(radar_->Storm->Location.y, 20 * y);
     EXPECT_EQ(radar_->Storm->Direction, c.heading);
-    EXPECT_EQ(GameRandom().Random(1 << 30), copy.Random(1 << 30)) << "drew as often as predicted";
+    EXPECT_EQ(radar_->Random().Random(1 << 30), copy.Random(1 << 30)) << "drew as often as predicted";
   }
 }
 
 // The lightning is the storm's own: thrown at the end of every tick from its own
 // generator, never from the game's, and the paint only shows it. A storm painted
 // after every tick (and twice more besides) and one never painted strike alike, and
-// neither takes a number from the game's generator.
+// neither takes a number from the generator the map draws its traffic from.
 TEST_F(WeatherTest, LightningIsThrownInTheTickFromItsOwnGenerator) {
   auto painted = TRadar::CreateMap<TEmptyMap>();
   auto unpainted = TRadar::CreateMap<TEmptyMap>();
@@ -289,7 +288,7 @@ TEST_F(WeatherTest, LightningIsThrownInTheTickFromItsOwnGenerator) {
     r->StartStorm(77);
   }
   TBitmap canvas(650, 560);
-  GameRandom().Seed(5);
+  for (auto* r : {painted.get(), unpainted.get()}) r->Random().Seed(5);
   std::set<std::pair<int, int>> strikes;
   for (int tick = 0; tick < 60; ++tick) {
     SCOPED_TRACE(tick);
@@ -319,7 +318,7 @@ TEST_F(WeatherTest, LightningIsThrownInTheTickFromItsOwnGenerator) {
   }
   EXPECT_GT(strikes.size(), 5u) << "the bolts fall all over the cloud";  // 10 bolts in 60 ticks
   TRandom untouched(5);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(GameRandom().Random(1000), untouched.Random(1000)) << "draw " << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(painted->Random().Random(1000), untouched.Random(1000)) << "draw " << i;
 
   // The seed decides the sky.
   auto other = TRadar::CreateMap<TEmptyMap>();

@@ -44,8 +44,8 @@ struct TShiftResult {
 
 TShiftResult PlayShift(const TMapJob& job, unsigned long long seed) {
   TShiftResult out;
-  GameRandom().Seed(seed);
   TGame game(nullptr, nullptr);
+  game.Random().Seed(seed);
   game.SetState(gsMainMenu);
   game.KeyPress('5');  // a career at GS 11...
   game.Rating = job.Grade;  // ...moved on to the grade that offers this job

@@ -10,6 +10,7 @@
 
 #include "platform/Assets.h"
 #include "platform/silent/SilentAudio.h"
+#include "platform/DataFiles.h"
 #include "sound/RadioSound.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     for (const std::string& w : s.Words) std::printf("%s ", w.c_str());
   }
   std::printf("\n%zu samples, %.3f s\n", snd.Voice.Tag->Length(), double(snd.Voice.Tag->Length()) / TWave::kSampleRate);
-  if (!snd.Voice.Tag->SaveToFile(argv[1])) {
+  if (!Platform::SaveWave(argv[1], *snd.Voice.Tag)) {
     std::fprintf(stderr, "render-phrase: cannot write %s\n", argv[1]);
     return 1;
   }

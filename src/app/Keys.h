@@ -23,6 +23,11 @@ enum class TKey : int {
   F12 = 123,
 };
 
+// The window's two private messages: the title's idle time ran out, and a request
+// from outside (a signal, the driver) to end the program.
+constexpr int WM_USER_START_DEMO = 1024 + 1;
+constexpr int WM_USER_QUIT = 1024 + 2;
+
 // The design's names for them.
 constexpr TKey VK_RETURN = TKey::Enter, VK_ESCAPE = TKey::Escape, VK_SPACE = TKey::Space,
                VK_PRIOR = TKey::PageUp, VK_NEXT = TKey::PageDown, VK_END = TKey::End, VK_HOME = TKey::Home,

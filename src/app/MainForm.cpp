@@ -9,12 +9,7 @@
 #include "ui/Artwork.h"
 #include "ui/Colours.h"
 
-TForm1::TForm1(const unsigned long long* seed) {
-  if (seed) {
-    GameRandom().Seed(*seed);
-  } else {
-    GameRandom().Randomize();
-  }
+TForm1::TForm1(const unsigned long long* seed, TLogForm* log, TSnd* sound) {
   // Only the title picture of the scheme in use is made: the scheme cannot change
   // while the program runs, and the other picture would be a megabyte never shown.
   // The pictures never change once drawn, so a window made again in the same
@@ -27,7 +22,12 @@ TForm1::TForm1(const unsigned long long* seed) {
   (atari ? image3_ : image1_) = picture;
   image2_ = banner;
   const TBitmap* title = atari ? image3_.get() : image1_.get();
-  game_ = std::make_unique<TGame>(title, image2_.get());
+  game_ = std::make_unique<TGame>(title, image2_.get(), log, sound);
+  if (seed) {
+    game_->Random().Seed(*seed);
+  } else {
+    game_->Random().Randomize();
+  }
 }
 
 TForm1::~TForm1() = default;
@@ -78,7 +78,7 @@ bool TForm1::HookMessage(const TMsg& msg) {
       Input([&] { game_->StartDemo(); });
       return true;
     case WM_USER_QUIT:
-      Platform::Terminate();
+      terminated_ = true;
       return false;
     default:
       return false;
@@ -181,10 +181,5 @@ void TForm1::FormCloseQuery() {
 }
 
 void TForm1::DispatchPostedMessages() {
-  // A handler may post again; keep going until the queue is empty.
-  for (int guard = 0; guard < 100; ++guard) {
-    auto messages = Platform::TakeAppMessages();
-    if (messages.empty()) return;
-    for (int m : messages) HookMessage(TMsg{m, 0});
-  }
+  if (game_ && game_->TakeDemoRequest()) HookMessage(TMsg{WM_USER_START_DEMO, 0});
 }

@@ -19,8 +19,9 @@ struct TMsg {
 class TForm1 {
  public:
   // FormCreate: seeds the random generator (from the clock unless a seed is given),
-  // picks the title picture by the colour scheme and creates the game.
-  explicit TForm1(const unsigned long long* seed = nullptr);
+  // picks the title picture by the colour scheme and creates the game, which writes
+  // to the log and plays through the sound module it is given (both outlive it).
+  explicit TForm1(const unsigned long long* seed = nullptr, TLogForm* log = nullptr, TSnd* sound = nullptr);
   ~TForm1();
 
   void FormActivate();
@@ -44,7 +45,7 @@ class TForm1 {
   void OpenReplay(const std::string& file);
   // The replay picker's answer from outside it: a file to open, or none to close it.
   void AnswerPicker(const std::optional<std::string>& file);
-  // Delivers the messages the game posted during the last event.
+  // Delivers what the game asked of the window during the last event (the demo).
   void DispatchPostedMessages();
 
   TGame* Game() const { return game_.get(); }
@@ -52,6 +53,8 @@ class TForm1 {
   bool Closing() const { return closing_; }
   // Set when the window should close (the game returned false from its tick).
   bool CloseRequested() const { return closeRequested_; }
+  // Set by WM_USER_QUIT: the program ends at the loop's next turn.
+  bool Terminated() const { return terminated_; }
   // Set when a repaint of the whole window is due.
   bool Invalidated() const { return invalidated_; }
   void Validate() { invalidated_ = false; }
@@ -73,5 +76,6 @@ class TForm1 {
   bool activated_ = false;
   bool closing_ = false;
   bool closeRequested_ = false;
+  bool terminated_ = false;
   bool invalidated_ = true;
 };

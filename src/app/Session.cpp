@@ -9,18 +9,15 @@
 #include "sound/RadioSound.h"
 
 TSession::TSession(const TSessionOptions& options, TPlatformServices services) : platform_(std::move(services)) {
-  // A program starts with nothing posted and nothing ended; a harness that makes
-  // sessions one after another must not inherit the last one's.
-  Platform::ResetTerminated();
-  Platform::TakeAppMessages();
   const unsigned long long* seed = options.Seed ? &*options.Seed : nullptr;
-  // Start-up order: the window, the sound module, the log window.
-  form_ = std::make_unique<TForm1>(seed);
-  if (options.Sound) Snd = std::make_unique<TSnd>();
-  LogForm().JournalEnabled = options.Journal;
+  // Start-up order: the window, the sound module, the log window. The form is made
+  // last here because its game holds the other two from the start.
+  if (options.Sound) sound_ = std::make_unique<TSnd>();
+  log_.JournalEnabled = options.Journal;
+  form_ = std::make_unique<TForm1>(seed, &log_, sound_.get());
   // A shift the last run did not live to end comes back as a replay file.
   if (options.Journal) {
-    const std::string recovered = LogForm().RecoverJournal();
+    const std::string recovered = log_.RecoverJournal();
     if (!recovered.empty()) form_->Game()->SetNotice(gsMainMenu, "recovered " + recovered);
   }
   if (options.Autopilot) autopilot_ = std::make_unique<TAutopilot>(TAutopilot::amCareer);
@@ -30,10 +27,10 @@ TSession::TSession(const TSessionOptions& options, TPlatformServices services) :
 TSession::~TSession() {
   // A program that ends in order ends its shift as an abandoned one; only a death it
   // does not live through leaves the journal.
-  LogForm().EndJournal();
+  log_.EndJournal();
   autopilot_.reset();
   form_.reset();
-  Snd.reset();
+  sound_.reset();
 }
 
 void TSession::Activate() { form_->FormActivate(); }
@@ -103,7 +100,7 @@ void TSession::Message(int message) {
 
 void TSession::FocusLost() {
   // The player may be off to close a laptop's lid: what was played goes to disk.
-  LogForm().FlushJournal();
+  log_.FlushJournal();
   // A player who switches windows loses no aircraft; the autopilot plays on.
   if (running_ && !autopilot_) form_->FormDeactivate();
 }
@@ -120,9 +117,7 @@ void TSession::Paint(TCanvas& canvas) {
 
 void TSession::Restart(unsigned long long seed) {
   form_.reset();
-  Platform::ResetTerminated();
-  Platform::TakeAppMessages();
-  form_ = std::make_unique<TForm1>(&seed);
+  form_ = std::make_unique<TForm1>(&seed, &log_, sound_.get());
   running_ = true;
 }
 
@@ -130,6 +125,6 @@ void TSession::SetAutopilot(std::unique_ptr<TAutopilot> pilot) { autopilot_ = st
 
 void TSession::AfterEvent() {
   form_->DispatchPostedMessages();
-  if (Platform::Terminated()) running_ = false;
+  if (form_->Terminated()) running_ = false;
   if (form_->CloseRequested()) Quit();
 }

@@ -17,8 +17,10 @@
 #include "app/MainForm.h"
 #include "app/Pad.h"
 #include "platform/Services.h"
+#include "replay/ShiftLog.h"
 
 class TAutopilot;
+class TSnd;
 
 class TGame;
 
@@ -91,6 +93,10 @@ class TSession {
   TGame& Game() { return *form_->Game(); }
   const TGame& Game() const { return *form_->Game(); }
   TAutopilot* Autopilot() { return autopilot_.get(); }
+  // The shift log: the running shift's lines, or the replay's.
+  TLogForm& Log() { return log_; }
+  // The sound module; none without TSessionOptions::Sound.
+  TSnd* Sound() { return sound_.get(); }
   // Hands the play to an autopilot (nullptr takes it back).
   void SetAutopilot(std::unique_ptr<TAutopilot> pilot);
 
@@ -103,6 +109,9 @@ class TSession {
 
   // First made and last gone: the game below reaches the services throughout.
   TPlatformScope platform_;
+  // Made before the form and gone after it: the game writes to both until its end.
+  TLogForm log_;
+  std::unique_ptr<TSnd> sound_;
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TAutopilot> autopilot_;
   bool running_ = true;

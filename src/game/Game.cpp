@@ -9,7 +9,7 @@
 #include "sim/Airplane.h"
 #include "sim/Weather.h"
 #include "platform/Files.h"
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 #include "base/Json.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
@@ -19,6 +19,7 @@
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
 #include "ui/BlockFont.h"
+#include "platform/DataFiles.h"
 
 using namespace BlockFont;
 
@@ -108,7 +109,7 @@ struct TCareer {
 std::string ReadCareerFile(const std::string& path, TCareer& career) {
   if (!Platform::FileExists(path)) return "No saved career found in " + path;
   if (Platform::IsFolder(path) || !Platform::CanRead(path)) return "The career file " + path + " cannot be read.";
-  const TIniFile file(path);
+  const TIniFile file = Platform::ReadIniFile(path);
   const std::string damaged = "The career file " + path + " is damaged: ";
   auto number = [&](const char* key, std::int32_t low, std::int32_t high, std::int32_t& out) -> std::string {
     if (!file.ValueExists(CareerSection, key)) return damaged + key + " is missing.";
@@ -134,8 +135,12 @@ std::string ReadCareerFile(const std::string& path, TCareer& career) {
 
 }  // namespace
 
-TGame::TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture)
-    : titlePicture_(titlePicture), bannerPicture_(bannerPicture) {
+TGame::TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture, TLogForm* log, TSnd* sound)
+    : titlePicture_(titlePicture),
+      bannerPicture_(bannerPicture),
+      ownLog_(log ? nullptr : std::make_unique<TLogForm>()),
+      log_(log ? log : ownLog_.get()),
+      sound_(sound) {
   mixer_ = CreateDefaultMixer();
   mixer_->SetVolume(20);
   picture_.SetSize(PictureRect.Right, PictureRect.Bottom);
@@ -156,8 +161,8 @@ void TGame::SetState(int newState) {
     MenuCursor = 0;
   }
   // The journal: written out at a pause, gone with a shift abandoned from it.
-  if (newState == gsPause) LogForm().FlushJournal();
-  if (state_ == gsPause && newState == gsMainMenu) LogForm().EndJournal();
+  if (newState == gsPause) log_->FlushJournal();
+  if (state_ == gsPause && newState == gsMainMenu) log_->EndJournal();
   if (state_ == gsJobOffers && newState == gsShift) Notice.clear();
   const bool evaluate = newState == gsShiftEnd;
   if (newState != state_) {
@@ -210,7 +215,7 @@ bool TGame::Tick() {
     case gsMainMenu:
       if (++DemoIdle > 600) {
         DemoIdle = 0;
-        Platform::PostAppMessage(WM_USER_START_DEMO);
+        demoRequested_ = true;
       }
       break;
     case gsDemoFromTitle:
@@ -219,7 +224,7 @@ bool TGame::Tick() {
       break;
     case gsShift:
       ShiftTick();
-      if (state_ == gsShift && radar_) LogForm().JournalTick(radar_->TicksPlayed);
+      if (state_ == gsShift && radar_) log_->JournalTick(radar_->TicksPlayed);
       break;
     case gsInstantReplay:
     case gsDiskReplay:
@@ -244,16 +249,16 @@ bool TGame::Tick() {
 bool TGame::ReplayTick() {
   // A log that failed before a radar could be built is over at once; a log that
   // names no known map leaves a replay without a radar that only Escape leaves.
-  if (!radar_) return !LogForm().ReplayFailed;
+  if (!radar_) return !log_->ReplayFailed;
   radar_->Tick();
-  return LogForm().ReplayStep(radar_.get(), radar_->TicksPlayed);
+  return log_->ReplayStep(radar_.get(), radar_->TicksPlayed);
 }
 
 void TGame::ShiftTick() {
   if (!radar_) return;
   radar_->Tick();
   if (radar_->TicksPlayed > ShiftLength) {
-    LogForm().LogEnd(radar_->TicksPlayed);
+    log_->LogEnd(radar_->TicksPlayed);
     SetState(gsShiftEnd);
     return;
   }
@@ -263,9 +268,9 @@ void TGame::ShiftTick() {
       return;
     }
     SpawnGuard = true;
-    ScheduleTime += (GameRandom().Random(SpawnIntervalMax - SpawnIntervalMin) + SpawnIntervalMin) * 10;
+    ScheduleTime += (random_.Random(SpawnIntervalMax - SpawnIntervalMin) + SpawnIntervalMin) * 10;
     TAirplane* a = radar_->SpawnRandomAirplane(ScheduleTime);
-    if (a) LogForm().LogSpawn(radar_->TicksPlayed, *a);
+    if (a) log_->LogSpawn(radar_->TicksPlayed, *a);
     SpawnGuard = false;
   }
 }
@@ -312,10 +317,10 @@ void TGame::KeyPress(char key, bool shift) {
     VolumeDown();
   } else if ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z')) {
     if (shift) {
-      if (radar_->RequestReport(key)) LogForm().LogSay(radar_->TicksPlayed, key);
+      if (radar_->RequestReport(key)) log_->LogSay(radar_->TicksPlayed, key);
     } else {
       if (radar_->SelectAirplane(key)) LastSelected = char(std::toupper(static_cast<unsigned char>(key)));
-      LogForm().LogSelect(radar_->TicksPlayed, key);
+      log_->LogSelect(radar_->TicksPlayed, key);
     }
   }
 }
@@ -335,7 +340,7 @@ void TGame::Confirm() {
       SetState(gsShift);
       break;
     case gsShift:
-      if (radar_ && radar_->Issue()) LogForm().LogIssue(radar_->TicksPlayed);
+      if (radar_ && radar_->Issue()) log_->LogIssue(radar_->TicksPlayed);
       break;
     case gsPause:
       SetState(MenuCursor == 0 ? gsShift : gsMainMenu);
@@ -381,7 +386,7 @@ void TGame::Cancel() {
     case gsShift:
       if (!radar_) break;
       if (radar_->Deselect()) {
-        LogForm().LogCancel(radar_->TicksPlayed);
+        log_->LogCancel(radar_->TicksPlayed);
       } else {
         MenuCursor = 0;
         SetState(gsPause);
@@ -407,7 +412,7 @@ void TGame::ArrowUp() {
       MoveCursor(MenuCursor - 1);
       break;
     case gsShift:
-      if (radar_ && radar_->KeyUp()) LogForm().LogUp(radar_->TicksPlayed);
+      if (radar_ && radar_->KeyUp()) log_->LogUp(radar_->TicksPlayed);
       break;
     default:
       break;
@@ -423,7 +428,7 @@ void TGame::ArrowDown() {
       MoveCursor(MenuCursor + 1);
       break;
     case gsShift:
-      if (radar_ && radar_->KeyDown()) LogForm().LogDown(radar_->TicksPlayed);
+      if (radar_ && radar_->KeyDown()) log_->LogDown(radar_->TicksPlayed);
       break;
     default:
       break;
@@ -443,7 +448,7 @@ void TGame::ArrowLeft() {
     StepReplaySpeed(false);
     return;
   }
-  if (state_ == gsShift && radar_ && radar_->KeyLeft()) LogForm().LogLeft(radar_->TicksPlayed);
+  if (state_ == gsShift && radar_ && radar_->KeyLeft()) log_->LogLeft(radar_->TicksPlayed);
 }
 
 void TGame::ArrowRight() {
@@ -451,7 +456,7 @@ void TGame::ArrowRight() {
     StepReplaySpeed(true);
     return;
   }
-  if (state_ == gsShift && radar_ && radar_->KeyRight()) LogForm().LogRight(radar_->TicksPlayed);
+  if (state_ == gsShift && radar_ && radar_->KeyRight()) log_->LogRight(radar_->TicksPlayed);
 }
 
 // ---- sound and volume ----
@@ -500,7 +505,7 @@ void TGame::StartShift() {
   SpawnIntervalMin = level->intervalMin;
   SpawnIntervalMax = level->intervalMax;
   ShiftLength = level->shiftLength;
-  radar_ = CreateMapByName(mapName);
+  radar_ = NewRadar(mapName);
   if (!radar_) throw EGameError(std::string("No map name found in:") + line);
   radar_->StartTimeOfDay = level->startTime;
 
@@ -513,17 +518,26 @@ void TGame::StartShift() {
     case 13: opening = 7; stormChance = 40; break;
     default: break;
   }
-  LogForm().LogStart(radar_->MapName, level->startTime);
-  if (GameRandom().Random(100) < stormChance) {
+  log_->LogStart(radar_->MapName, level->startTime);
+  if (random_.Random(100) < stormChance) {
     radar_->SpawnWeather();
-    if (radar_->Storm) LogForm().LogWeather(*radar_->Storm);
+    if (radar_->Storm) log_->LogWeather(*radar_->Storm);
   }
   for (int i = 0; i < opening; ++i) {
     TAirplane* a = radar_->SpawnRandomAirplane(0);
-    if (a) LogForm().LogSpawn(0, *a);
+    if (a) log_->LogSpawn(0, *a);
   }
-  radar_->StartStorm(LogForm().OpeningSeed());
+  radar_->StartStorm(log_->OpeningSeed());
   ScheduleTime = 0;
+}
+
+std::unique_ptr<TRadar> TGame::NewRadar(const std::string& mapName) {
+  std::unique_ptr<TRadar> radar = CreateMapByName(mapName);
+  if (radar) {
+    radar->Cues.Sound = sound_;
+    radar->UseRandom(random_);
+  }
+  return radar;
 }
 
 void TGame::StartDemo() {
@@ -532,23 +546,23 @@ void TGame::StartDemo() {
   } else if (state_ == gsMainMenu) {
     SetState(gsDemoFromMenu);
   }
-  LogForm().Memo = LogForm().Memo2;
-  LogForm().LogSource = LogForm().DemoSource;
+  log_->Memo = log_->Memo2;
+  log_->LogSource = log_->DemoSource;
   PrepareReplay();
 }
 
 void TGame::PrepareReplay() {
-  replayRandom_ = GameRandom();
+  replayRandom_ = random_;
   ReplaySpeed = 1;
   radar_.reset();
-  LogForm().ReplayStep(nullptr, 0);
-  radar_ = CreateMapByName(LogForm().LogMapName);
+  log_->ReplayStep(nullptr, 0);
+  radar_ = NewRadar(log_->LogMapName);
   if (radar_) {
-    radar_->StartTimeOfDay = LogForm().LogStartTime;
-    LogForm().ReplayStep(radar_.get(), 0);
-    radar_->StartStorm(LogForm().OpeningSeed());
-  } else if (!LogForm().ReplayFailed) {
-    LogForm().ReportUnknownMap();
+    radar_->StartTimeOfDay = log_->LogStartTime;
+    log_->ReplayStep(radar_.get(), 0);
+    radar_->StartStorm(log_->OpeningSeed());
+  } else if (!log_->ReplayFailed) {
+    log_->ReportUnknownMap();
   }
 }
 
@@ -586,7 +600,7 @@ void TGame::SetPickerExtraEntry(const std::string& text, std::function<void()> c
 void TGame::OpenReplay(const std::string& file) {
   if (state_ == gsTitle) SetState(gsMainMenu);
   if (state_ != gsMainMenu) return;
-  LogForm().LoadFile(file);
+  log_->LoadFile(file);
   PrepareReplay();
   SetState(gsDiskReplay);
 }
@@ -598,7 +612,7 @@ void TGame::AutoPause() {
 }
 
 void TGame::SaveReplay() {
-  const std::string path = LogForm().SaveReplay();
+  const std::string path = log_->SaveReplay();
   if (!path.empty()) SetNotice(gsEvaluation, "saved as " + path.substr(path.rfind('/') + 1));
 }
 
@@ -631,7 +645,7 @@ void TGame::SaveCareer() {
   // holds the salary of the shift just played when that shift earned a promotion.
   file.WriteString(CareerSection, "Salary", std::to_string(SalaryOfRating(Rating)));
   try {
-    file.SaveToFile(CareerPath());
+    Platform::WriteIniFile(file, CareerPath());
     SetNotice(gsEvaluation, std::string("saved as ") + CareerFileName);
   } catch (const std::exception& e) {
     Platform::ShowMessage(std::string("The career was not saved. ") + e.what());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,11 +13,13 @@
 #include "platform/AudioMixer.h"
 #include "base/Bitmap.h"
 #include "platform/Random.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
 
+class TLogForm;
 class TRadar;
+class TSnd;
 
 enum TGameState : std::uint8_t {
   gsTitle = 0,
@@ -38,8 +41,11 @@ enum TGameState : std::uint8_t {
 // TShiftEvaluation, set in one piece at the end of a shift.
 class TGame : public TShiftEvaluation {
  public:
-  // The pictures belong to the window; the game only draws them.
-  TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture);
+  // The pictures belong to the window, the shift log and the sound module to the
+  // session; the game only uses them. Without a log the game keeps one of its own
+  // (tests, tools); without a sound module it is silent.
+  TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture, TLogForm* log = nullptr,
+        TSnd* sound = nullptr);
   ~TGame();
   TGame(const TGame&) = delete;
   TGame& operator=(const TGame&) = delete;
@@ -100,6 +106,10 @@ class TGame : public TShiftEvaluation {
   void CloseHelp();
   bool HelpShown() const { return helpShown_; }
 
+  // The title or the main menu stood idle for a minute: the window is to start the
+  // demo after this event. Taking the request clears it.
+  bool TakeDemoRequest() { return std::exchange(demoRequested_, false); }
+
   // The replay picker: drawn over the main menu, which stands still meanwhile; while
   // it is up it takes every key, click and wheel notch (Enter or a second click opens
   // an entry, Escape or a right click closes it). Choosing a file opens its replay.
@@ -140,6 +150,12 @@ class TGame : public TShiftEvaluation {
   TRadar* GetRadar() const { return radar_.get(); }
   const TShiftEvaluation& Evaluation() const { return *this; }
   TAudioMixer& Mixer() { return *mixer_; }
+  // The game's one generator: seeded at start (from the clock, or --seed so that a
+  // shift can be played again exactly), drawn from by every shift of the career.
+  TRandom& Random() { return random_; }
+  // The shift log: what is played is written to it, what is replayed read from it.
+  TLogForm& Log() { return *log_; }
+  const TLogForm& Log() const { return *log_; }
   const TBitmap& Picture() const { return picture_; }
 
   // Fields, in the order the game keeps them.
@@ -168,6 +184,8 @@ class TGame : public TShiftEvaluation {
   void SetNotice(std::uint8_t state, const std::string& text);
 
  private:
+  // A radar of the map, its sounds going to the game's sound module.
+  std::unique_ptr<TRadar> NewRadar(const std::string& mapName);
   void ShiftTick();
   // Returns false once the log is exhausted.
   bool ReplayTick();
@@ -204,8 +222,10 @@ class TGame : public TShiftEvaluation {
   int clickedLine_ = -1;
   // Any change of state closes the help screen.
   bool helpShown_ = false;
+  bool demoRequested_ = false;
   // The screen whose keys the help lists (the shift when F1 paused it).
   std::uint8_t helpFrom_ = gsTitle;
+  TRandom random_;
   // The generator as the replay began: the replay draws call signs afresh, and a seek
   // must draw the same ones the replay did.
   TRandom replayRandom_;
@@ -214,6 +234,9 @@ class TGame : public TShiftEvaluation {
   const TBitmap* titlePicture_;
   const TBitmap* bannerPicture_;
   std::unique_ptr<TAudioMixer> mixer_;
+  std::unique_ptr<TLogForm> ownLog_;
+  TLogForm* log_;
+  TSnd* sound_;
   std::unique_ptr<TRadar> radar_;
   std::unique_ptr<TFilePicker> picker_;
   std::string pickerExtra_;

@@ -11,7 +11,7 @@
 #include "replay/ShiftLog.h"
 
 std::int32_t TGame::LogLastTick() const {
-  const TStringList& log = LogForm().Memo;
+  const TStringList& log = log_->Memo;
   for (size_t i = log.size(); i-- > 1;) {
     const std::string& line = log[i];
     std::int32_t tick = 0;
@@ -45,7 +45,7 @@ void TGame::SeekReplay(TSeek where) {
     // From the log's start with the generator as the replay began, so the call signs
     // drawn afresh are the ones the replay drew.
     const std::int32_t speed = ReplaySpeed;
-    GameRandom() = replayRandom_;
+    random_ = replayRandom_;
     PrepareReplay();
     ReplaySpeed = speed;
   }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Wave.h"
+#include "base/Wave.h"
 
 // What a playback is, for backends that record or label what they play.
 struct TPlaybackInfo {

@@ -11,8 +11,6 @@
 namespace Platform {
 namespace {
 std::function<void(const std::string&)> g_messageHandler;
-std::vector<int> g_messages;
-bool g_terminated = false;
 std::string g_programFolder;
 }  // namespace
 
@@ -51,18 +49,6 @@ void Rumble(int ms, double strength) {
 }
 
 void SetRumbleHandler(std::function<void(int ms, double strength)> handler) { RumbleHandler() = std::move(handler); }
-
-void PostAppMessage(int message) { g_messages.push_back(message); }
-
-std::vector<int> TakeAppMessages() {
-  std::vector<int> out;
-  out.swap(g_messages);
-  return out;
-}
-
-void Terminate() { g_terminated = true; }
-bool Terminated() { return g_terminated; }
-void ResetTerminated() { g_terminated = false; }
 
 std::string ProgramFolder() {
   if (!g_programFolder.empty()) return g_programFolder;

@@ -1,15 +1,11 @@
 #pragma once
-// The small set of desktop services the game asks for: a message box, the
-// application's own message queue, program termination and the program's folder. A backend (SDL window or headless driver) installs the handlers;
+// The small set of desktop services the game asks for: a message box, warnings and
+// traces, and the program's folders. A backend (SDL window or headless driver) installs the handlers;
 // the defaults are safe for tests (message boxes go to standard error).
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-// The two private messages of the application window.
-constexpr int WM_USER_START_DEMO = 1024 + 1;
-constexpr int WM_USER_QUIT = 1024 + 2;
 
 namespace Platform {
 
@@ -31,16 +27,6 @@ void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // handler (no pad, the headless driver).
 void Rumble(int ms, double strength);
 void SetRumbleHandler(std::function<void(int ms, double strength)> handler);
-
-// Posts a message to the application's own window; the main loop takes it after the
-// event that is being handled.
-void PostAppMessage(int message);
-std::vector<int> TakeAppMessages();
-
-// Asks the application to end; the main loop stops at its next turn.
-void Terminate();
-bool Terminated();
-void ResetTerminated();
 
 // Folder of the running program (ends without a separator).
 std::string ProgramFolder();

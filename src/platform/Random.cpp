@@ -33,8 +33,3 @@ std::int32_t TRandom::Random(std::int32_t range) {
     if (std::uint32_t(m) >= limit) return std::int32_t(m >> 32);
   }
 }
-
-TRandom& GameRandom() {
-  static TRandom rng;
-  return rng;
-}

@@ -15,6 +15,3 @@ class TRandom {
   std::uint32_t Next();
   std::uint64_t state_ = 0, inc_ = 0;
 };
-
-// The process-wide generator the game draws from.
-TRandom& GameRandom();

@@ -452,7 +452,3 @@ std::string TLogForm::SaveReplay() {
   }
 }
 
-TLogForm& LogForm() {
-  static TLogForm form;
-  return form;
-}

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Journal.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 class TRadar;
 class TAirplane;
@@ -111,9 +111,6 @@ class TLogForm {
   std::string journalMadeFolder_;  // the outermost folder made for the journal, if any
   bool journalWarned_ = false;
 };
-
-// The one log window of the program.
-TLogForm& LogForm();
 
 // The stamp that starts a command line of a shift log: the tick in five digits at
 // the least, and a blank ("00123 ").

@@ -392,18 +392,7 @@ int OutcomeRank(TTrackOutcome outcome) {
 }
 
 TBitmap DrawLogPicture(const TStringList& log, const std::string& source, std::uint64_t seed, TShiftReport* report) {
-  const TRandom game = GameRandom();
-  std::unique_ptr<TSnd> sound = std::move(Snd);
-  struct TPutBack {
-    const TRandom& Game;
-    std::unique_ptr<TSnd>& Sound;
-    ~TPutBack() {
-      GameRandom() = Game;
-      Snd = std::move(Sound);
-    }
-  } putBack{game, sound};
-  GameRandom().Seed(seed);
-  TShiftReport r = BuildShiftReport(log, source);
+  TShiftReport r = BuildShiftReport(log, source, TRandom(seed));
   TBitmap picture = DrawShiftPicture(r);
   if (report) *report = std::move(r);
   return picture;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/Files.h"
-#include "platform/Png.h"
+#include "base/Png.h"
 #include "platform/Random.h"
 #include "platform/SafeFile.h"
 #include "replay/ShiftLog.h"
@@ -33,11 +33,12 @@ int RunReport(const std::string& file, TReportFormat format, std::optional<unsig
     return 2;
   }
   // Call signs are drawn as in any replay; --seed makes them the same on every run.
-  if (seed) GameRandom().Seed(*seed);
-  else GameRandom().Randomize();
+  TRandom random;
+  if (seed) random.Seed(*seed);
+  else random.Randomize();
   std::string content;
   try {
-    content = RenderShiftReport(BuildShiftReport(lines, file), format);
+    content = RenderShiftReport(BuildShiftReport(lines, file, random), format);
   } catch (const std::exception& e) {
     err << "tarmivo: " << e.what() << "\n";
     return 1;

@@ -477,7 +477,7 @@ bool IsEndLine(const std::string& line) {
 }
 
 }  // namespace
-TShiftReport BuildShiftReport(const TStringList& log, const std::string& source) {
+TShiftReport BuildShiftReport(const TStringList& log, const std::string& source, TRandom random) {
   TShiftReport report;
   report.Source = source;
   TMessageCatcher messages;
@@ -490,6 +490,7 @@ TShiftReport BuildShiftReport(const TStringList& log, const std::string& source)
   if (!form.ReplayStep(nullptr, 0)) throw failure("No replay log in " + source);
   std::unique_ptr<TRadar> radar = CreateMapByName(form.LogMapName);
   if (!radar) throw EReportError(source + ": the log names no map of the game (\"" + QuoteLine(form.LogMapName) + "\")");
+  radar->UseRandom(random);
   radar->StartTimeOfDay = form.LogStartTime;
   report.MapName = radar->MapName;
   report.StartTimeOfDay = form.LogStartTime;

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "game/Evaluation.h"
-#include "platform/StringList.h"
+#include "platform/Random.h"
+#include "base/StringList.h"
 #include "sim/Statistics.h"
 #include "base/Location.h"
 
@@ -126,4 +127,4 @@ struct TShiftReport {
 // Replays the log lines (a start line, then stamped lines) and watches the shift.
 // Throws EReportError when the log cannot be replayed. Call signs come from the
 // game's random generator, as in any replay.
-TShiftReport BuildShiftReport(const TStringList& log, const std::string& source);
+TShiftReport BuildShiftReport(const TStringList& log, const std::string& source, TRandom random = TRandom());

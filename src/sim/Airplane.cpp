@@ -91,9 +91,9 @@ void StepPosition(const TRadar* radar, TLocation& position, THeading heading, bo
   position.y += step.dy * sy;
 }
 
-std::string RandomAirline() {
+std::string RandomAirline(TRandom& random) {
   static const char* const airlines[3] = {"UN", "AM", "DL"};
-  return airlines[GameRandom().Random(3)];
+  return airlines[random.Random(3)];
 }
 
 // ---- life cycle ----
@@ -103,7 +103,7 @@ TAirplane::TAirplane(TRadar* radar)
   // Two draws: the number first, then the airline, each in its own statement, so
   // that every compiler draws them in the same order and a seed plays the same game.
   const std::string number = radar->NewFlightNumber();
-  CallSign = RandomAirline() + " " + number;
+  CallSign = RandomAirline(radar->Random()) + " " + number;
   Fuel = 0;
   Delay = 0;
   GridPointsPassed = 0;
@@ -155,7 +155,7 @@ void TAirplane::TickObject() {
     case Scheduled:
       if (Radar->TicksPlayed >= SpawnTime) {
         SpawnTime = 600;
-        Cue::Dong();
+        Radar->Cues.Dong();
         Activate();
         State = Spawning;
       }
@@ -389,7 +389,7 @@ void TAirplane::Issue() {
   State = Airborne;
   const std::string text = ClearanceText();
   Radar->SetMessage(text);
-  Cue::SpeakVoice(text, "Roger");
+  Radar->Cues.SpeakVoice(text, "Roger");
 }
 
 void TAirplane::Report() {
@@ -412,7 +412,7 @@ void TAirplane::Report() {
   }
   Radar->SetMessage(CallSign + " say heading and altitude");
   Radar->QueuedMessage = answer;
-  Cue::SpeakVoice(CallSign + " say heading and altitude ", answer);
+  Radar->Cues.SpeakVoice(CallSign + " say heading and altitude ", answer);
 }
 
 // ---- pictures ----

@@ -11,6 +11,7 @@
 #include "base/Ticker.h"
 
 class TFlightPlan;
+class TRandom;
 
 enum TAirplaneState : std::uint8_t {
   Scheduled = 0,
@@ -39,7 +40,7 @@ constexpr std::int32_t CrashMask = 0x173400;
 void StepPosition(const TRadar* radar, TLocation& position, THeading heading, bool unitStep);
 
 // "UN", "AM" or "DL" with equal chance.
-std::string RandomAirline();
+std::string RandomAirline(TRandom& random);
 
 class TAirplane : public TRoot {
  public:

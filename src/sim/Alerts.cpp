@@ -79,8 +79,8 @@ void TRadar::ProcessAlerts() {
       AlertDisplayMode = 1;
     } else if (p == 3) {
       AlertDisplayMode = 2;
-      Cue::WarnShort();
-      Cue::RumbleConflict();
+      Cues.WarnShort();
+      Cues.RumbleConflict();
     } else if (p == 9) {
       AlertDisplayMode = 1;
     } else if (p >= 12) {
@@ -93,7 +93,7 @@ void TRadar::ProcessAlerts() {
     if (p == 1) {
       AlertDisplayMode = 2;
       SetMessage(CurrentAlert->Message);
-      Cue::SpeakVoiceTick(std::string(), CurrentAlert->Message);
+      Cues.SpeakVoiceTick(std::string(), CurrentAlert->Message);
     } else if (p == 6 || p == 12 || p == 18 || p == 24 || p == 30) {
       AlertDisplayMode = 0;
     } else if (p == 9 || p == 15 || p == 21 || p == 27) {
@@ -105,14 +105,14 @@ void TRadar::ProcessAlerts() {
     const std::int32_t p = AlertPhase;
     if (p == 0) {
       AlertDisplayMode = 2;
-      Cue::WarnLong();
+      Cues.WarnLong();
       constexpr std::int32_t Crashes = akWeatherCrash | akAirportCrash | akCollision | akFuelCrash | akMountainCrash;
-      if (CurrentAlert->Kind & Crashes) Cue::RumbleCrash();
+      if (CurrentAlert->Kind & Crashes) Cues.RumbleCrash();
     } else if (p == 10 || p == 16 || p == 22 || p == 28) {
       AlertDisplayMode = 1;
     } else if (p == 13 || p == 19 || p == 25 || p == 31) {
       AlertDisplayMode = 2;
-      Cue::WarnShort();
+      Cues.WarnShort();
     } else if (p >= 34) {
       finished = true;
     }

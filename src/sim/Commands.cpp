@@ -31,7 +31,7 @@ bool TRadar::SelectAirplane(char letter) {
   SelectedAirplane = a;
   a->SetSelected(true);
   ShowClearance();
-  Cue::TickBeginEnd();
+  Cues.TickBeginEnd();
   return true;
 }
 
@@ -46,28 +46,28 @@ bool TRadar::RequestReport(char letter) {
 bool TRadar::KeyUp() {
   if (!SelectedAirplane || !SelectedAirplane->PendUp()) return false;
   ShowClearance();
-  Cue::Tick();
+  Cues.Tick();
   return true;
 }
 
 bool TRadar::KeyDown() {
   if (!SelectedAirplane || !SelectedAirplane->PendDown()) return false;
   ShowClearance();
-  Cue::Tick();
+  Cues.Tick();
   return true;
 }
 
 bool TRadar::KeyLeft() {
   if (!SelectedAirplane || !SelectedAirplane->PendLeft()) return false;
   ShowClearance();
-  Cue::TickBeginEnd();
+  Cues.TickBeginEnd();
   return true;
 }
 
 bool TRadar::KeyRight() {
   if (!SelectedAirplane || !SelectedAirplane->PendRight()) return false;
   ShowClearance();
-  Cue::TickBeginEnd();
+  Cues.TickBeginEnd();
   return true;
 }
 
@@ -75,7 +75,7 @@ bool TRadar::Issue() {
   if (!SelectedAirplane) return false;
   SelectedAirplane->Issue();
   SelectedAirplane = nullptr;
-  Cue::TickBeginEnd();
+  Cues.TickBeginEnd();
   return true;
 }
 

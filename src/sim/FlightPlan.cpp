@@ -207,7 +207,7 @@ TAirplane* TRadar::SpawnRandomAirplane(std::int32_t spawnTime) {
 
   size_t index = 0;
   do {
-    index = size_t(GameRandom().Random(range));
+    index = size_t(Random().Random(range));
   } while (rejected(*FlightPlans[index]));
 
   // To the end of the list, among the three that cannot be picked next.
@@ -222,8 +222,8 @@ TAirplane* TRadar::SpawnRandomAirplane(std::int32_t spawnTime) {
     airplane->Delay = -1200;
     if (IsAirport(plan->Destination)) airplane->Delay -= 6000;
   } else {
-    const std::int32_t a = GameRandom().Random(2);
-    const std::int32_t b = GameRandom().Random(16);
+    const std::int32_t a = Random().Random(2);
+    const std::int32_t b = Random().Random(16);
     airplane->Fuel = 9000 + a * b * 600;
     airplane->Delay = 0;
   }

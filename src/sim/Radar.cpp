@@ -117,30 +117,30 @@ void TRadar::ResetStatistics() {
 }
 
 void TRadar::SpawnWeather() {
-  const int side = GameRandom().Random(4);
-  const int variant = GameRandom().Random(3);
+  const int side = Random().Random(4);
+  const int variant = Random().Random(3);
   TLocation cell;
   THeading heading = 0;
   const int far = Columns + 4, farRow = Rows + 4;
   switch (side) {
     case 0:
       if (variant == 0) cell = {-4, -4}, heading = 3;
-      else if (variant == 1) cell = {GameRandom().Random(Columns), -4}, heading = 4;
+      else if (variant == 1) cell = {Random().Random(Columns), -4}, heading = 4;
       else cell = {far, -4}, heading = 5;
       break;
     case 1:
       if (variant == 0) cell = {-4, farRow}, heading = 1;
-      else if (variant == 1) cell = {GameRandom().Random(Columns), farRow}, heading = 0;
+      else if (variant == 1) cell = {Random().Random(Columns), farRow}, heading = 0;
       else cell = {far, farRow}, heading = 7;
       break;
     case 2:
       if (variant == 0) cell = {-4, -4}, heading = 3;
-      else if (variant == 1) cell = {-4, GameRandom().Random(Rows)}, heading = 2;
+      else if (variant == 1) cell = {-4, Random().Random(Rows)}, heading = 2;
       else cell = {-4, farRow}, heading = 1;
       break;
     default:
       if (variant == 0) cell = {far, -4}, heading = 5;
-      else if (variant == 1) cell = {far, GameRandom().Random(Rows)}, heading = 6;
+      else if (variant == 1) cell = {far, Random().Random(Rows)}, heading = 6;
       else cell = {far, farRow}, heading = 7;
       break;
   }
@@ -276,9 +276,9 @@ void TRadar::AssignLetter(std::unique_ptr<TAirplane> airplane) {
 std::string TRadar::NewFlightNumber() {
   for (;;) {
     char buf[8];
-    const int a = GameRandom().Random(9);
-    const int b = GameRandom().Random(9);
-    const int c = GameRandom().Random(9);
+    const int a = Random().Random(9);
+    const int b = Random().Random(9);
+    const int c = Random().Random(9);
     std::snprintf(buf, sizeof buf, "%d%d%d", a, b, c);
     bool taken = false;
     for (int n = 1; n <= MaxAirplanes && !taken; ++n)

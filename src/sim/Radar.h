@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/Bitmap.h"
+#include "platform/Random.h"
 #include "sim/Root.h"
+#include "sim/SoundCues.h"
 #include "sim/Statistics.h"
 #include "base/Heading.h"
 
@@ -153,6 +155,14 @@ class TRadar : public TRoot, public TShiftStatistics {
   std::vector<std::unique_ptr<TFlightPlan>> FlightPlans;
   TAlert* CurrentAlert = nullptr;
   std::int32_t StartTimeOfDay = 0;
+  // Where this radar's clicks, warnings and radio go: silent until given a sound module.
+  TSoundCues Cues;
+
+  // The generator the map's draws come from (storms, fuel, flight plans, call signs):
+  // the game's, so that the shifts of a career go on drawing from one seeded stream.
+  // A radar made alone (tests, the report) has its own until given another.
+  TRandom& Random() { return *random_; }
+  void UseRandom(TRandom& random) { random_ = &random; }
 
  protected:
   TRadar();
@@ -162,4 +172,6 @@ class TRadar : public TRoot, public TShiftStatistics {
   void ShowClearance();
   std::array<std::unique_ptr<TAirplane>, MaxAirplanes + 1> slots_;  // index 0 unused
   TCanvas* currentCanvas_ = nullptr;
+  TRandom ownRandom_;
+  TRandom* random_ = &ownRandom_;
 };

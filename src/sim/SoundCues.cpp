@@ -4,13 +4,12 @@
 #include "sound/RadioSound.h"
 #include "ui/Colours.h"
 
-namespace Cue {
 namespace {
 
 constexpr int ConflictRumbleMs = 150, CrashRumbleMs = 700;
 
-Listener& CurrentListener() {
-  static Listener listener;
+TSoundCues::Listener& CurrentListener() {
+  static TSoundCues::Listener listener;
   return listener;
 }
 
@@ -20,49 +19,47 @@ void Tell(const char* name, const std::string& a = std::string(), const std::str
 
 }  // namespace
 
-void SetListener(Listener listener) { CurrentListener() = std::move(listener); }
+void TSoundCues::SetListener(Listener listener) { CurrentListener() = std::move(listener); }
 
-void Dong() {
+void TSoundCues::Dong() {
   Tell("PlayDong");
-  if (Snd) Snd->PlayDong();
+  if (Sound) Sound->PlayDong();
 }
 
-void WarnLong() {
+void TSoundCues::WarnLong() {
   Tell("PlayWarnLong");
-  if (Snd) Snd->PlayWarnLong();
+  if (Sound) Sound->PlayWarnLong();
 }
 
-void WarnShort() {
+void TSoundCues::WarnShort() {
   Tell("PlayWarnShort");
-  if (Snd) Snd->PlayWarnShort();
+  if (Sound) Sound->PlayWarnShort();
 }
 
-void Tick() {
+void TSoundCues::Tick() {
   Tell("PlayTick");
-  if (Snd) Snd->PlayTick();
+  if (Sound) Sound->PlayTick();
 }
 
-void TickBeginEnd() {
+void TSoundCues::TickBeginEnd() {
   Tell("PlayTickBeginEnd");
-  if (Snd) Snd->PlayTickBeginEnd();
+  if (Sound) Sound->PlayTickBeginEnd();
 }
 
-void RumbleConflict() {
+void TSoundCues::RumbleConflict() {
   if (RumbleWanted()) Platform::Rumble(ConflictRumbleMs, 0.5);
 }
 
-void RumbleCrash() {
+void TSoundCues::RumbleCrash() {
   if (RumbleWanted()) Platform::Rumble(CrashRumbleMs, 1.0);
 }
 
-void SpeakVoice(const std::string& controllerText, const std::string& pilotText) {
+void TSoundCues::SpeakVoice(const std::string& controllerText, const std::string& pilotText) {
   Tell("SpeakVoice", controllerText, pilotText);
-  if (Snd) Snd->SpeakVoice(controllerText, pilotText);
+  if (Sound) Sound->SpeakVoice(controllerText, pilotText);
 }
 
-void SpeakVoiceTick(const std::string& controllerText, const std::string& pilotText) {
+void TSoundCues::SpeakVoiceTick(const std::string& controllerText, const std::string& pilotText) {
   Tell("SpeakVoiceTick", controllerText, pilotText);
-  if (Snd) Snd->SpeakVoiceTick(controllerText, pilotText);
+  if (Sound) Sound->SpeakVoiceTick(controllerText, pilotText);
 }
-
-}  // namespace Cue

@@ -8,8 +8,8 @@
 #include "platform/Platform.h"
 
 #include "platform/Assets.h"
+#include "platform/DataFiles.h"
 
-std::unique_ptr<TSnd> Snd;
 
 namespace {
 
@@ -96,7 +96,7 @@ TWave LoadRecording(const std::string& assetFolder, const std::string& file) {
   if (assetFolder.empty()) return wave;
   const std::string path = assetFolder + "/" + file;
   std::string error;
-  if (!wave.LoadFromFile(path, &error)) Report("sound " + path + " not loaded (" + error + "); it stays silent");
+  if (!Platform::LoadWave(path, wave, &error)) Report("sound " + path + " not loaded (" + error + "); it stays silent");
   return wave;
 }
 

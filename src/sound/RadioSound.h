@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/AudioPlayer.h"
-#include "platform/Wave.h"
+#include "base/Wave.h"
 
 // A text that selects the recording at Index of its word list.
 struct TSndToken {
@@ -97,7 +97,3 @@ class TSnd {
   bool warnShortReady_ = true;
   bool dongReady_ = true;
 };
-
-// The game's one sound module, created at start-up after the main window and before
-// the log window. Null until then (and in tests that do without sound).
-extern std::unique_ptr<TSnd> Snd;

@@ -20,16 +20,17 @@
 #include "game/Game.h"
 #include "testkit/HeadlessGame.h"
 #include "platform/Files.h"
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/SafeFile.h"
 #include "platform/Stopwatch.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "platform/silent/SilentAudio.h"
 #include "sim/Radar.h"
 #include "replay/ShiftLog.h"
 #include "ui/Colours.h"
+#include "platform/DataFiles.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TARMIVO_SOAK_ASAN 1
@@ -272,7 +273,7 @@ class TDriver {
     file.WriteString("Career", "Rating", std::to_string(grade));
     file.WriteString("Career", "CareerTotal", "0");
     file.WriteString("Career", "Salary", std::to_string((grade - 5) * 6000));
-    file.SaveToFile(TGame::CareerPath());
+    Platform::WriteIniFile(file, TGame::CareerPath());
   }
 
   std::int64_t Events() const { return events_; }
@@ -525,7 +526,7 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
 
     // Every letter typed in the shift is a select line, the autopilot's and the
     // presser's alike: the keys reached the game and its log.
-    const TStringList log = LogForm().Memo;
+    const TStringList log = game.Log().Memo;
     const std::int64_t pilotSelects = CountCommand(pilot.KeyLog(), "select");
     const std::int64_t logSelects = CountCommand(log, "select");
     if (logSelects != pilotSelects + d.ShiftSelects())
@@ -582,7 +583,7 @@ TSoakShift SoakShift(THeadlessGame& g, int index, const TSoakOptions& options) {
         d.ChooseLine("save career");
         d.Key(VK_RETURN);
         d.Expect(gsEvaluation, "saving the career");
-        const TIniFile career(TGame::CareerPath());
+        const TIniFile career = Platform::ReadIniFile(TGame::CareerPath());
         if (career.ReadString("Career", "Rating", std::string()) != std::to_string(game.Rating))
           throw TSoakFailure("the career file " + TGame::CareerPath() + " does not hold GS " +
                              std::to_string(game.Rating));
@@ -656,7 +657,7 @@ TLongShift SoakLongShift(THeadlessGame& g, const TLongShiftOptions& options) {
       pilot->ClearKeyLog();
       const std::int64_t withPilot = HeapInUse();
       pilot.reset();
-      f = MeasureHeap(LogForm().Memo);
+      f = MeasureHeap(game.Log().Memo);
       f.HeapWithPlayerBytes = withPilot;
       f.AtTick = game.GetRadar()->TicksPlayed;
       pilot = std::make_unique<TAutopilot>(TAutopilot::amShift);
@@ -683,7 +684,7 @@ TLongShift SoakLongShift(THeadlessGame& g, const TLongShiftOptions& options) {
     if (!warm) throw TSoakFailure("no moment without sound after the warm-up");
     result.Ticks = game.GetRadar()->TicksPlayed;
     result.Live = game.GetRadar()->Statistics();
-    for (const std::string& line : LogForm().Memo)
+    for (const std::string& line : game.Log().Memo)
       if (line.find(' ') >= 6 && std::isdigit(static_cast<unsigned char>(line[0]))) ++result.SixDigitStamps;
 
     // The log read back by the replay, at the fastest replay speed.

@@ -7,9 +7,10 @@
 #include <stdexcept>
 
 #include "platform/Files.h"
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 #include "base/Quote.h"
 #include "platform/SafeFile.h"
+#include "platform/DataFiles.h"
 
 // name, C64 value, ATARI value; the order is the settings file's.
 #define TARMIVO_COLOUR_ROLES(X)              \
@@ -164,7 +165,7 @@ void WriteDefaultSettings() {
   WriteScheme(ini, "C64");
   SetAtariColours();
   WriteScheme(ini, "Atari");
-  ini.SaveToFile(PathStorage());
+  Platform::WriteIniFile(ini, PathStorage());
 }
 
 void LoadColourScheme() {

@@ -127,11 +127,11 @@ struct TCueLog {
   };
   std::vector<TEntry> Entries;
   TCueLog() {
-    Cue::SetListener([this](const std::string& n, const std::string& c, const std::string& p) {
+    TSoundCues::SetListener([this](const std::string& n, const std::string& c, const std::string& p) {
       Entries.push_back({n, c, p});
     });
   }
-  ~TCueLog() { Cue::SetListener(nullptr); }
+  ~TCueLog() { TSoundCues::SetListener(nullptr); }
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
     for (const auto& e : Entries) out.push_back(e.Name);

@@ -17,11 +17,12 @@
 #include "platform/silent/SilentAudio.h"
 #include "sound/RadioSound.h"
 #include "platform/Platform.h"
-#include "platform/Png.h"
+#include "base/Png.h"
 #include "base/Quote.h"
 #include "platform/Random.h"
 #include "replay/ShiftLog.h"
 #include "sim/Radar.h"
+#include "platform/DataFiles.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class TDriver {
     if (cmd == "seed") {
       long long n;
       if (args.size() != 1 || !ParseInt(args[0], n) || n < 0) throw TBadLine{"seed needs one non-negative number"};
-      GameRandom().Seed((unsigned long long)n);
+      session_->Game().Random().Seed((unsigned long long)n);
     } else if (cmd == "tick") {
       long long n = 1;
       if (args.size() > 1 || (args.size() == 1 && (!ParseInt(args[0], n) || n < 0)))
@@ -150,7 +151,7 @@ class TDriver {
     } else if (cmd == "log") {
       TJson j;
       j.BeginArray();
-      for (const auto& l : LogForm().Memo) j.Value(l);
+      for (const auto& l : session_->Log().Memo) j.Value(l);
       j.EndArray();
       out_ << j.Str() << "\n";
     } else if (cmd == "screenshot") {
@@ -159,7 +160,7 @@ class TDriver {
       std::string path = line.substr(line.find_first_not_of(" \t", p));
       while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
       std::string why;
-      if (!WritePng(path, canvas_, &why)) throw TBadLine{"cannot write " + path + ": " + why};
+      if (!Platform::WritePng(path, canvas_, &why)) throw TBadLine{"cannot write " + path + ": " + why};
     } else if (!ExtraCommand(cmd, args, line)) {
       throw TBadLine{"unknown command '" + QuoteLine(cmd) + "'"};
     }

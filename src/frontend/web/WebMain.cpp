@@ -198,10 +198,10 @@ class TWebGame {
   // The picture of the log the game holds, under the game's picture: drawn from the
   // shift's report as --report draws it, without disturbing the game.
   void MakeShiftPicture() {
-    const TStringList& log = LogForm().Memo;
+    const TStringList& log = session_->Log().Memo;
     if (log.empty() || log == pictured_) return;
     pictured_ = log;
-    const std::string source = LogForm().LogSource;
+    const std::string source = session_->Log().LogSource;
     std::string name, failure;
     TBitmap picture;
     try {

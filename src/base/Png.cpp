@@ -1,11 +1,10 @@
-#include "platform/Png.h"
+#include "base/Png.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
 #ifdef TARMIVO_HAVE_ZLIB
 #include <zlib.h>
@@ -108,24 +107,4 @@ std::string EncodePng(const TBitmap& bmp) {
   Chunk(out, "IDAT", z);
   Chunk(out, "IEND", "");
   return out;
-}
-
-bool WritePng(const std::string& path, const TBitmap& bitmap, std::string* error) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
-  const std::string data = EncodePng(bitmap);
-  if (data.empty()) {
-    if (error) *error = "cannot compress the picture";
-    return false;
-  }
-  f.write(data.data(), std::streamsize(data.size()));
-  f.flush();
-  if (!f) {
-    if (error) *error = "write failed";
-    return false;
-  }
-  return true;
 }

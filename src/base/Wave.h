@@ -38,12 +38,11 @@ class TWave {
   // Reads a RIFF/WAVE file in the game's format. On any fault (wrong format,
   // truncated or inconsistent chunks, oversized file) the wave is left unchanged,
   // the reason goes to `error` and the result is false.
+  // Platform::LoadWave reads one from a file.
   bool LoadFromBytes(const uint8_t* data, std::size_t size, std::string* error = nullptr);
-  bool LoadFromFile(const std::string& path, std::string* error = nullptr);
 
   // The wave as a complete WAV file in the game's format.
   std::vector<uint8_t> ToWavBytes() const;
-  bool SaveToFile(const std::string& path) const;
 
  private:
   std::vector<uint8_t> samples_;

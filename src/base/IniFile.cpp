@@ -1,8 +1,7 @@
-#include "platform/IniFile.h"
+#include "base/IniFile.h"
 
 #include <stdexcept>
 
-#include "platform/SafeFile.h"
 
 namespace {
 
@@ -37,14 +36,6 @@ void CheckWritable(const std::string& section, const std::string& key, const std
 }
 
 }  // namespace
-
-TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName) {
-  try {
-    LoadFromText(Platform::ReadFileAtMost(fileName, MaxFileBytes));
-  } catch (const std::exception&) {
-    // Missing, unreadable or not a file at all: the same as an empty file.
-  }
-}
 
 void TIniFile::LoadFromText(const std::string& text) {
   sections_.clear();
@@ -152,10 +143,6 @@ std::string TIniFile::ToText() const {
   }
   return out;
 }
-
-void TIniFile::UpdateFile() const { SaveToFile(fileName_); }
-
-void TIniFile::SaveToFile(const std::string& fileName) const { Platform::ReplaceFile(fileName, ToText()); }
 
 bool TIniFile::ParseInteger(const std::string& text, std::int32_t& value) {
   size_t i = 0, n = text.size();

@@ -6,10 +6,9 @@
 // section; a key that appears twice keeps its first value, as the desktop's own INI
 // functions do.
 //
-// Reading never fails: a missing, unreadable or absurdly large file is an empty file,
-// and any bytes at all parse into some set of sections. Writing puts the new text on
-// disk beside the target first and then renames it over the target
-// (Platform::ReplaceFile), so a crash never leaves half a file behind.
+// Parsing never fails: any bytes at all parse into some set of sections. The files
+// themselves are read and written by Platform::ReadIniFile and WriteIniFile
+// (platform/DataFiles.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,10 +21,6 @@ class TIniFile {
   static constexpr std::size_t MaxFileBytes = 1 << 20;
 
   TIniFile() = default;
-  // Reads the file if it exists; a missing or unreadable file gives an empty one.
-  explicit TIniFile(const std::string& fileName);
-
-  const std::string& FileName() const { return fileName_; }
 
   // Replaces the contents with the parsed text.
   void LoadFromText(const std::string& text);
@@ -47,11 +42,6 @@ class TIniFile {
   // Sets the key's value, adding the section and the key at the end if they are new.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
-  // Writes ToText() to FileName(), replacing any file there. Throws std::runtime_error
-  // with the reason when the file cannot be written; the old file is then untouched.
-  void UpdateFile() const;
-  void SaveToFile(const std::string& fileName) const;
-
   // A decimal number with an optional sign, or "$" and hexadecimal digits (any case)
   // for up to 32 bits, which wrap into the signed range ($FFFFFFFF is -1). Blanks
   // around it are allowed. Anything else, or a number out of range, gives false.
@@ -72,7 +62,6 @@ class TIniFile {
   const TEntry* Find(const std::string& section, const std::string& key) const;
   TSection& SectionFor(const std::string& section);
 
-  std::string fileName_;
   std::vector<TSection> sections_;
   std::unordered_map<std::string, size_t> index_;  // lower-case section name -> section
 };

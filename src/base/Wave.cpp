@@ -1,4 +1,4 @@
-#include "platform/Wave.h"
+#include "base/Wave.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,21 +108,6 @@ bool TWave::LoadFromBytes(const uint8_t* data, std::size_t size, std::string* er
   return true;
 }
 
-bool TWave::LoadFromFile(const std::string& path, std::string* error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return Fail(error, "cannot open the file");
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-    if (n == 0) break;
-    if (bytes.size() + n > kMaxFileBytes) return Fail(error, "file too large");
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  if (std::ferror(file.get())) return Fail(error, "cannot read the file");
-  return LoadFromBytes(bytes.data(), bytes.size(), error);
-}
-
 std::vector<uint8_t> TWave::ToWavBytes() const {
   constexpr std::size_t kHeaderBytes = 44;  // RIFF, the format chunk, the data chunk's head
   const uint32_t dataSize = uint32_t(samples_.size());
@@ -145,14 +130,6 @@ std::vector<uint8_t> TWave::ToWavBytes() const {
   p = PutLe32(p, dataSize);
   std::copy(samples_.begin(), samples_.end(), p);
   return out;
-}
-
-bool TWave::SaveToFile(const std::string& path) const {
-  const std::vector<uint8_t> bytes = ToWavBytes();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
 }
 
 void TWaveCollection::Add(std::string name, TWave wave) { items_.push_back({std::move(name), std::move(wave)}); }
