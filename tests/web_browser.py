@@ -223,7 +223,8 @@ def serve(folder):
 
 
 def program_bytes(web_dir):
-    names = [n for n in os.listdir(web_dir) if n.endswith((".wasm", ".js"))]
+    """The program, its service worker and its manifest: what a visit must fetch before it can play."""
+    names = [n for n in os.listdir(web_dir) if n.endswith((".wasm", ".js", ".webmanifest"))]
     return sum(os.path.getsize(os.path.join(web_dir, n)) for n in names), sorted(names)
 
 
@@ -398,7 +399,7 @@ def main():
                 browser.evaluate("window.__pad.hold(%d, %s)" % (button, "true" if down else "false"))
                 browser.evaluate("window.tarmivo.padFrame()")
 
-        if browser.evaluate("document.getElementById('keys').hidden"):
+        if browser.evaluate("document.getElementById('keys-line').hidden"):
             fail("the keys line is hidden before the pad was used", browser)
         for _ in range(4):  # title, the menu's cursor, skill level 1, the first offer
             pad(PAD_SOUTH)
@@ -409,7 +410,7 @@ def main():
         pad(PAD_RB)
         step(5)
         compare("pad-selected", canvas_rgb(browser), native[2], folder, args.shots)
-        if not browser.evaluate("document.getElementById('keys').hidden") or \
+        if not browser.evaluate("document.getElementById('keys-line').hidden") or \
                 browser.evaluate("document.getElementById('pad-keys').hidden"):
             fail("after the pad was used the page still shows the keys line, not the pad's", browser)
         pad(PAD_NORTH)

@@ -10,3 +10,9 @@ for size in 64 128 256; do
   mkdir -p "data/icons/${size}x${size}"
   convert "$tmp/title.png" -crop 290x290+180+135 +repage -resize ${size}x${size} -strip "data/icons/${size}x${size}/tarmivo.png"
 done
+# The browser page's icons (its manifest asks for 192 and 512), kept blocky.
+for size in 192 512; do
+  mkdir -p "data/icons/${size}x${size}"
+  convert "$tmp/title.png" -crop 290x290+180+135 +repage -filter point -resize ${size}x${size} -strip \
+    "data/icons/${size}x${size}/tarmivo.png"
+done

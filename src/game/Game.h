@@ -99,6 +99,12 @@ class TGame : public TShiftEvaluation {
   void Wheel(int notches);
   // Whether (x, y) of the client area lies on a radar scope that is on screen.
   bool OverScope(int x, int y) const;
+  // The letters a player can select in the shift now (airborne or waiting on the
+  // ground), lower case in letter order; empty outside a shift. Touch and pad
+  // controls offer these and press them as letter keys.
+  std::string SelectableLetters() const;
+  // The selected aircraft's letter, lower case; 0 when none is.
+  char SelectedLetter() const;
 
   // The help screen (F1): drawn over the screen it was called from, which stands
   // still meanwhile; a shift is paused first. The next key or click closes it.

@@ -121,6 +121,22 @@ void TGame::ClickMainMenu(int pictureY) {
   KeyPress(MainMenuKeys[line]);
 }
 
+std::string TGame::SelectableLetters() const {
+  std::string letters;
+  if (state_ != gsShift || !radar_) return letters;
+  for (int letter = 1; letter <= MaxAirplanes; ++letter) {
+    const TAirplane* a = radar_->Slot(letter);
+    if (a && (a->State == Airborne || a->State == Waiting) && !a->Name.empty())
+      letters += char(std::tolower(static_cast<unsigned char>(a->Name[0])));
+  }
+  return letters;
+}
+
+char TGame::SelectedLetter() const {
+  const TAirplane* a = state_ == gsShift && radar_ ? radar_->SelectedAirplane : nullptr;
+  return a && !a->Name.empty() ? char(std::tolower(static_cast<unsigned char>(a->Name[0]))) : 0;
+}
+
 void TGame::ClickScope(int px, int py) {
   if (!radar_) return;
   TAirplane* hit = nullptr;

@@ -217,13 +217,16 @@ void TLogForm::FlushJournal() {
   // Closed by the end line at the tick the shift has reached, as a shift that ended
   // there would be: its replay then runs to that tick and not only to the last line,
   // which may be minutes older when nobody pressed a key.
-  if (!journal_.Flush(Stamped(journalTick_, "end") + "\r\n", why) && !journalWarned_) {
+  if (journal_.Flush(Stamped(journalTick_, "end") + "\r\n", why)) {
+    ++journalChanges_;
+  } else if (!journalWarned_) {
     journalWarned_ = true;
     Platform::Warn("cannot write the journal \"" + JournalPath() + "\": " + why);
   }
 }
 
 void TLogForm::EndJournal() {
+  if (journal_.IsOpen()) ++journalChanges_;
   journal_.Close(true);
   // Leave no empty replay folder where there was none; one that holds a saved replay
   // (or anything else) stays.

@@ -71,6 +71,10 @@ class TLogForm {
   // empty when there was nothing to recover or it could not be saved (said on the
   // error stream; the journal then stays for the next start).
   std::string RecoverJournal();
+  // Counts the journal's changes on disk (a write-out, its removal at the shift's
+  // end), so that a front end whose files live in memory until it stores them (the
+  // browser's) stores them after each.
+  std::uint32_t JournalChanges() const { return journalChanges_; }
 
   // The seed of the storm's lightning: a hash of the log's opening lines, the start
   // line and the lines stamped 0 that follow it (the storm and the opening aircraft),
@@ -110,6 +114,7 @@ class TLogForm {
   std::string journalFolder_;
   std::string journalMadeFolder_;  // the outermost folder made for the journal, if any
   bool journalWarned_ = false;
+  std::uint32_t journalChanges_ = 0;
 };
 
 // The stamp that starts a command line of a shift log: the tick in five digits at

@@ -127,6 +127,7 @@ class Browser:
 
     def open_page(self, width=1000, height=800):
         target = self.send("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
+        self.target = target
         self.session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True},
                                  session=False)["sessionId"]
         self.send("Page.enable")
@@ -188,6 +189,31 @@ class Browser:
         self.send("Input.dispatchKeyEvent", down)
         self.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": name, "code": dom_code,
                                              "windowsVirtualKeyCode": code, "nativeVirtualKeyCode": code})
+
+    # A phone or a tablet: its page size, a touch screen (so the page's pointer is
+    # coarse) and the mobile viewport.
+    def emulate_device(self, width, height, touch=True, scale=1):
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": touch,
+                   "screenOrientation": {"type": "portraitPrimary" if height >= width else "landscapePrimary",
+                                         "angle": 0 if height >= width else 90}})
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5 if touch else 1})
+        self.send("Emulation.setEmitTouchEventsForMouse", {"enabled": touch, "configuration": "mobile"})
+
+    # The tab closed, as a player closes it (not navigated away).
+    def close_page(self):
+        self.send("Target.closeTarget", {"targetId": self.target}, session=False)
+        self.session = None
+
+    # A finger put down at the page point (CSS pixels) and lifted again.
+    def tap(self, x, y):
+        point = [{"x": x, "y": y, "radiusX": 4, "radiusY": 4, "force": 1, "id": 1}]
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": point})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    # The CPU slowed down by the rate (1 is full speed), as DevTools does for phones.
+    def throttle_cpu(self, rate):
+        self.send("Emulation.setCPUThrottlingRate", {"rate": rate})
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", {"format": "png"})["data"]

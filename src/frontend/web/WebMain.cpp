@@ -40,6 +40,7 @@ EM_JS(void, page_put_picture, (const uint8_t* rgba), { Module.tarmivoPage.put(rg
 EM_JS(void, page_message, (const char* text), { Module.tarmivoPage.message(UTF8ToString(text)); });
 EM_JS(void, page_saved, (const char* path, int offer), { Module.tarmivoPage.saved(UTF8ToString(path), offer); });
 EM_JS(void, page_choose_upload, (), { Module.tarmivoPage.chooseUpload(); });
+EM_JS(void, page_store_files, (), { Module.tarmivoPage.storeFiles(); });
 EM_JS(void, page_picture_due, (), { Module.tarmivoPage.pictureDue(); });
 EM_JS(void, page_rumble, (int ms, double strength), { Module.tarmivoPage.rumble(ms, strength); });
 EM_JS(void, page_shift_picture, (const uint8_t* rgba, int width, int height, const char* name, const char* log),
@@ -142,6 +143,13 @@ class TWebGame {
   }
 
   // A hidden tab or a page without the focus is a window without the focus.
+  // The page is going away or out of sight (a phone may kill it without warning):
+  // the running shift's journal is written out and stored now.
+  void KeepJournal() {
+    session_->Log().FlushJournal();
+    StoreJournal();
+  }
+
   void Focus(bool gained) {
     if (!Running()) return;
     if (!gained) {
@@ -192,6 +200,17 @@ class TWebGame {
   void AfterEvent() {
     if (Running() && session_->NeedsPaint()) Present();
     WatchForShiftPicture();
+    StoreJournal();
+  }
+
+  // The journal lives in the page's memory until the page stores its files in
+  // IndexedDB: after every write-out (each 100 ticks, a pause, a hidden page) and its
+  // removal at the shift's end, so a closed tab loses at most the last few seconds.
+  void StoreJournal() {
+    const std::uint32_t changes = session_->Log().JournalChanges();
+    if (changes == journalStored_) return;
+    journalStored_ = changes;
+    page_store_files();
   }
 
  public:
@@ -248,6 +267,7 @@ class TWebGame {
   }
 
   bool test_;
+  std::uint32_t journalStored_ = 0;
   std::unique_ptr<TSession> session_;
   TTickClock ticks_;
   TPadReader padReader_;
@@ -260,6 +280,7 @@ class TWebGame {
 
 std::unique_ptr<TWebGame> g_game;
 bool g_uploading = false;
+bool g_starting = false;
 std::string g_answer;  // the text the last hook returned; valid until the next call
 
 bool InFolder(const std::string& path, const std::string& folder) {
@@ -269,8 +290,10 @@ bool InFolder(const std::string& path, const std::string& folder) {
 // Every save goes on to IndexedDB; a saved replay is also offered as a download,
 // except the player's own upload.
 void PageFileSaved(const std::string& path) {
+  // A replay the player saved goes to their disk as well; one uploaded, or recovered
+  // from a journal as the page opens, is only stored.
   const bool replay = InFolder(path, Platform::ReplayFolder());
-  page_saved(path.c_str(), replay && !g_uploading ? 1 : 0);
+  page_saved(path.c_str(), replay && !g_uploading && !g_starting ? 1 : 0);
 }
 
 }  // namespace
@@ -291,9 +314,9 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
     }
     options.Seed = n;
   }
-  // A shift's journal needs a file kept up to date while it is played; the page keeps
-  // its files only when it syncs them, so a closed tab loses the running shift.
-  options.Journal = false;
+  // The shift's journal, as natively; the page stores it (StoreJournal), and a shift
+  // a closed tab left behind comes back as a replay now.
+  options.Journal = true;
   // The browser's file system starts with a mask that leaves new files unreadable
   // (0777); a desktop's usual one instead.
   ::umask(022);
@@ -314,7 +337,9 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   // does, so that a seeded shift goes exactly as there.
   if (test) services.Audio = std::make_unique<TSilentAudioBackend>();
   else services.Audio = MakeWebAudio();
+  g_starting = true;
   g_game = std::make_unique<TWebGame>(options, std::move(services), test != 0);
+  g_starting = false;
   // Still inside the player's key or click: the browser lets a page open its file
   // chooser only then. The picker stays up until the file has come.
   g_game->Session().Game().SetPickerExtraEntry(kUploadEntry, [] { page_choose_upload(); });
@@ -348,6 +373,9 @@ EMSCRIPTEN_KEEPALIVE void web_pad_connected(int connected) {
 }
 EMSCRIPTEN_KEEPALIVE void web_focus(int gained) {
   if (g_game) g_game->Focus(gained != 0);
+}
+EMSCRIPTEN_KEEPALIVE void web_keep_journal() {
+  if (g_game) g_game->KeepJournal();
 }
 EMSCRIPTEN_KEEPALIVE int web_over_scope(int x, int y) {
   return g_game && !g_game->PickerOpen() && g_game->Session().OverScope(x, y);
@@ -412,12 +440,31 @@ EMSCRIPTEN_KEEPALIVE const char* web_files() {
   g_answer = j.Str();
   return g_answer.c_str();
 }
+// What the touch controls show, asked a few times a second: the state, the letters
+// that can be selected now, the selected one, and whether the help or the picker is
+// up.
+EMSCRIPTEN_KEEPALIVE const char* web_touch() {
+  if (!g_game) return "null";
+  const TGame& g = g_game->Session().Game();
+  TJson j;
+  j.BeginObject();
+  j.Field("state", int(g.State()));
+  j.Field("letters", g.SelectableLetters());
+  const char selected = g.SelectedLetter();
+  j.Field("selected", selected ? std::string(1, selected) : std::string());
+  j.Field("help", g.HelpShown());
+  j.Field("picker", g.PickerShown());
+  j.EndObject();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
 EMSCRIPTEN_KEEPALIVE const char* web_state() {
   if (!g_game) return "null";
   const TGame& g = g_game->Session().Game();
   TJson j;
   j.BeginObject();
   WriteScreenJson(j, g);
+  j.Field("notice", g.NoticeState == g.State() ? g.Notice : std::string());
   j.Field("running", g_game->Running());
   j.EndObject();
   g_answer = j.Str();

@@ -10,6 +10,7 @@
   var testPage = params.get('test') === '1';
   var canvas = null, context2d = null, image = null;
   var running = false;
+  var lastPutAt = -1;
 
   // The hooks a test reads (their names are kept as they are).
   var hooks = {
@@ -17,7 +18,11 @@
     firstPictureMs: null,
     // How long the last picture of a shift took to make (its report and drawing).
     pictureMs: null,
-    step: function (n) { return !!Module._web_step(n | 0); },
+    step: function (n) {
+      var going = !!Module._web_step(n | 0);
+      if (touchShown) updateTouch();
+      return going;
+    },
     timerStats: function () { return answer(Module._web_timer_stats()); },
     resetTimerStats: function () { Module._web_reset_timer_stats(); },
     pickerEntries: function () { return answer(Module._web_picker_entries()); },
@@ -33,6 +38,9 @@
     // The picture of the shift under the game: {name, width, height}, or null before
     // the first one.
     shiftPicture: function () { return shown; },
+    // From the last touch button's press to its picture on the canvas (ms); null when
+    // the press changed nothing on the picture.
+    tapToPictureMs: null,
     // One frame's look at the pads, for a test page (which has no frames of its own).
     padFrame: function () { pollPads(); },
     // The rumbles asked for, each [ms, strength].
@@ -56,22 +64,43 @@
     if (!image) image = context2d.createImageData(W, H);
     image.data.set(HEAPU8.subarray(ptr, ptr + W * H * 4));
     context2d.putImageData(image, 0, 0);
-    if (hooks.firstPictureMs === null) hooks.firstPictureMs = performance.now();
+    lastPutAt = performance.now();
+    if (hooks.firstPictureMs === null) hooks.firstPictureMs = lastPutAt;
   }
 
-  // The largest whole number of device pixels per game pixel that fits the page
-  // beside the title and the keys line; never below one.
+  // The whole picture always in view: the largest whole number of device pixels
+  // per game pixel that fits beside the title and the keys line (or the touch
+  // controls), so every block stays sharp. Where the largest whole number leaves
+  // much of the room empty (below one, or a phone's dense screen that fits 1.8) the
+  // picture fills the room exactly instead, smoothed below one device pixel per game
+  // pixel so that thin strokes of the block fonts blend rather than vanish.
   function fit() {
     if (!canvas) return;
     var ratio = window.devicePixelRatio || 1;
-    var other = 0;
-    var nodes = document.querySelectorAll('.around');
-    for (var i = 0; i < nodes.length; ++i) other += nodes[i].offsetHeight;
-    var roomW = (document.documentElement.clientWidth - 16) * ratio;
-    var roomH = (window.innerHeight - other - 24) * ratio;
-    var scale = Math.max(1, Math.floor(Math.min(roomW / W, roomH / H)));
+    var roomW, roomH;
+    var viewW = document.documentElement.clientWidth, viewH = window.innerHeight;
+    if (touchShown) {
+      var a = document.getElementById('pad-a'), b = document.getElementById('pad-b');
+      if (viewW > viewH) {
+        roomW = viewW - a.offsetWidth - b.offsetWidth - 24;
+        roomH = viewH - 8;
+      } else {
+        roomW = viewW - 8;
+        roomH = viewH - a.offsetHeight - b.offsetHeight - 24;
+      }
+    } else {
+      var other = 0;
+      var nodes = document.querySelectorAll('.around');
+      for (var i = 0; i < nodes.length; ++i) other += nodes[i].offsetHeight;
+      roomW = viewW - 16;
+      roomH = viewH - other - 24;
+    }
+    var exact = Math.max(0.05, Math.min(roomW * ratio / W, roomH * ratio / H));
+    var whole = Math.floor(exact);
+    var scale = whole >= 1 && whole >= 0.75 * exact ? whole : exact;
     canvas.style.width = (W * scale / ratio) + 'px';
     canvas.style.height = (H * scale / ratio) + 'px';
+    canvas.classList.toggle('smooth', scale < 1);
   }
 
   function message(text) {
@@ -160,8 +189,10 @@
   }
 
   function toggleFullscreen() {
+    // With the touch controls the whole page goes fullscreen, controls and all.
+    var whole = touchShown ? document.documentElement : canvas;
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (canvas.requestFullscreen) canvas.requestFullscreen();
+    else if (whole.requestFullscreen) whole.requestFullscreen().catch(function () { });
   }
 
   // The client-area point under the pointer; null outside the picture. In
@@ -182,6 +213,7 @@
     canvas.focus();
     startAudio();
     if (e.button !== 0 && e.button !== 2) return;
+    if (e.pointerType === 'touch') e.preventDefault();  // no mouse events after it
     var p = clientPoint(e);
     if (!p) return;
     e.preventDefault();
@@ -215,8 +247,13 @@
     afterInput();
   }
 
+  function keepJournal() {
+    if (running) Module._web_keep_journal();
+  }
+
   function afterInput() {
     if (running && !Module._web_running()) ended();
+    else if (touchShown) updateTouch();
   }
 
   function ended() {
@@ -276,7 +313,7 @@
     startAudio();
     if (padUsed) return;
     padUsed = true;
-    var keys = document.getElementById('keys'), pad = document.getElementById('pad-keys');
+    var keys = document.getElementById('keys-line'), pad = document.getElementById('pad-keys');
     if (keys) keys.hidden = true;
     if (pad) pad.hidden = false;
     fit();
@@ -297,11 +334,114 @@
     });
   }
 
+  // ---- touch controls ----------------------------------------------------------
+  //
+  // Real buttons, each pressing the key it stands for through the same calls as the
+  // keyboard, so a shift played by finger writes the same log. The letters of the
+  // aircraft that can be selected now, and the keys of the screen in view (the skill
+  // levels of the main menu, a replay's seeking), follow the game.
+
+  var touchShown = false, touchAskedAt = 0, touchSeen = '', reportArmed = false;
+
+  // The main menu's keys besides its tappable lines; a replay's seeking keys.
+  var menuKeys = [['1', 'Skill 1'], ['2', 'Skill 2'], ['3', 'Skill 3'], ['4', 'Skill 4'], ['5', 'Skill 5'],
+                  ['R', 'Replay'], ['D', 'Demo'], ['L', 'Load career'], ['S', 'Sound'],
+                  ['-', 'Volume down'], ['+', 'Volume up'], ['X', 'Exit']];
+  var replayKeys = [[36, 'Start', '|<'], [33, 'Back a minute', '<<'], [34, 'Ahead a minute', '>>'],
+                    [35, 'Last minute', '>|']];
+
+  function setUpTouch() {
+    var asked = params.get('touch');
+    touchShown = asked === '1' || (asked !== '0' && window.matchMedia && matchMedia('(pointer: coarse)').matches);
+    document.body.classList.toggle('touch', touchShown);
+    var buttons = document.querySelectorAll('#pad-b button');
+    for (var i = 0; i < buttons.length; ++i) wireButton(buttons[i]);
+    if (touchShown) updateTouch();
+    fit();
+  }
+
+  // A button acts on the finger's touch, not on its lifting, and never takes the
+  // focus from the game; a click with no pointer (a screen reader) acts too.
+  function wireButton(button) {
+    button.tabIndex = -1;
+    button.addEventListener('pointerdown', function (e) {
+      e.preventDefault();
+      pressButton(button);
+    });
+    button.addEventListener('click', function (e) {
+      if (e.detail === 0) pressButton(button);
+    });
+  }
+
+  function pressButton(button) {
+    if (!running) return;
+    var pressedAt = performance.now();
+    startAudio();
+    var action = button.dataset.action;
+    if (action === 'fullscreen') {
+      toggleFullscreen();
+    } else if (action === 'report') {
+      var now = answer(Module._web_touch());
+      if (now.selected) Module._web_char(now.selected.toUpperCase().charCodeAt(0), 1);
+      else reportArmed = !reportArmed;
+    } else if (action === 'letter') {
+      var c = button.dataset.char;
+      if (reportArmed) Module._web_char(c.toUpperCase().charCodeAt(0), 1);
+      else Module._web_char(c.charCodeAt(0), 0);
+      reportArmed = false;
+    } else if (button.dataset.char) {
+      Module._web_char(button.dataset.char.charCodeAt(0), 0);
+    } else if (button.dataset.key) {
+      Module._web_key(+button.dataset.key);
+    }
+    afterInput();
+    hooks.tapToPictureMs = lastPutAt >= pressedAt ? lastPutAt - pressedAt : null;
+    updateTouch();
+  }
+
+  function makeButton(label, text, data) {
+    var b = document.createElement('button');
+    b.setAttribute('aria-label', label);
+    b.textContent = text;
+    for (var k in data) b.dataset[k] = data[k];
+    wireButton(b);
+    return b;
+  }
+
+  // Remakes the letter and screen buttons when what they offer changed.
+  function updateTouch() {
+    touchAskedAt = performance.now();
+    if (!running || !touchShown) return;
+    var now = answer(Module._web_touch());
+    var replay = now.state === 10 || now.state === 11;
+    var keys = now.help || now.picker ? 'none' : now.state === 3 ? 'menu' : replay ? 'replay' : 'none';
+    var seen = now.letters + '|' + now.selected + '|' + keys + '|' + reportArmed;
+    if (seen === touchSeen) return;
+    touchSeen = seen;
+    var letters = document.getElementById('letters');
+    letters.textContent = '';
+    for (var i = 0; i < now.letters.length; ++i) {
+      var c = now.letters[i];
+      var b = makeButton('Select ' + c.toUpperCase(), c.toUpperCase(), { action: 'letter', char: c });
+      if (c === now.selected) b.classList.add('lit');
+      letters.appendChild(b);
+    }
+    document.querySelector('[data-action="report"]').classList.toggle('armed', reportArmed);
+    var box = document.getElementById('keys');
+    box.textContent = '';
+    if (keys === 'menu') {
+      menuKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[0], { char: k[0] })); });
+    } else if (keys === 'replay') {
+      replayKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[2], { key: String(k[0]) })); });
+    }
+  }
+
   // ---- the loop --------------------------------------------------------------
 
   function frame() {
     if (!running) return;
     if (!Module._web_frame()) ended();
+    else if (touchShown && performance.now() - touchAskedAt > 150) updateTouch();
   }
 
   // The pads are looked at once a drawn frame; a page not drawn is not played.
@@ -389,11 +529,14 @@
 
   var syncing = false, syncAgain = false, syncWaiters = [];
 
-  function sync() {
+  function sync(retry) {
     if (syncing) { syncAgain = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
+      // A file the game removed while its copy was on the way (the journal at a
+      // shift's end) fails the store; storing again from what is there now mends it.
+      if (err && !retry) { syncAgain = false; sync(true); return; }
       if (err) message('Your saved files could not be stored in this browser (' + err + ').');
       if (syncAgain) { syncAgain = false; sync(); return; }
       var waiters = syncWaiters;
@@ -448,6 +591,14 @@
     }, function (err) { message('The log could not be read (' + err + ').'); });
   }
 
+  // The service worker keeps the page for playing with no network (sw.js).
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || window.location.protocol === 'file:') return;
+    navigator.serviceWorker.register('sw.js').catch(function (err) {
+      console.warn('tarmivo: no offline copy (' + err + ')');
+    });
+  }
+
   // The stored files first, then the game.
   function loadFiles() {
     FS.syncfs(true, function (err) {
@@ -470,13 +621,19 @@
     running = true;
     hooks.ready = true;
     window.addEventListener('keydown', onKey);
-    canvas.addEventListener('mousedown', onMouseDown);
+    canvas.addEventListener('pointerdown', onMouseDown);
     canvas.addEventListener('mousemove', pointAt);
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     canvas.addEventListener('wheel', onWheel, { passive: false });
     var input = document.getElementById('upload');
     if (input) input.addEventListener('change', onUploadChosen);
+    setUpTouch();
+    keepOffline();
     canvas.focus();
+    // A phone kills a page in the background without warning: the shift's journal
+    // is stored as the page goes out of sight or away.
+    window.addEventListener('pagehide', keepJournal);
+    document.addEventListener('visibilitychange', function () { if (document.hidden) keepJournal(); });
     if (testPage) return;
     window.addEventListener('blur', function () { onFocus(false); });
     window.addEventListener('focus', function () { onFocus(true); });
@@ -491,7 +648,7 @@
   }
 
   Module.tarmivoPage = {
-    put: put, message: message, saved: saved, chooseUpload: chooseUpload, loadFiles: loadFiles,
+    put: put, message: message, saved: saved, storeFiles: sync, chooseUpload: chooseUpload, loadFiles: loadFiles,
     pictureDue: pictureDue, shiftPicture: shiftPicture,
     audioStart: audioStart, audioStop: audioStop, audioPoll: audioPoll, audioGain: audioGain,
     rumble: rumble
