@@ -4,8 +4,6 @@
 #include <cctype>
 
 #include "game/Game.h"
-#include "sim/Airplane.h"
-#include "sim/Radar.h"
 
 namespace {
 
@@ -14,32 +12,16 @@ const char* const kNames[PadButtonCount] = {"south", "east", "west",  "north", "
 
 bool ReplayState(int state) { return state == gsInstantReplay || state == gsDiskReplay; }
 
-// The letters of the aircraft a letter key selects now (in the air or waiting to
-// take off), in letter order.
-std::vector<char> SelectableLetters(const TRadar& radar) {
-  std::vector<char> letters;
-  for (int n = 1; n <= MaxAirplanes; ++n) {
-    const TAirplane* a = radar.Slot(n);
-    if (a && (a->State == Airborne || a->State == Waiting) && !a->Name.empty())
-      letters.push_back(char(std::toupper(static_cast<unsigned char>(a->Name[0]))));
-  }
-  std::sort(letters.begin(), letters.end());
-  letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
-  return letters;
-}
-
 // A shoulder: the aircraft after (or before) the selected one, or the one selected
 // last, round the end of the alphabet; a selection is cancelled first, as the letter
-// keys select only with nothing selected.
+// keys select only with nothing selected. The letters are those the touch controls
+// offer too.
 std::vector<TPadStep> Shoulder(const TGame& game, bool next) {
-  const TRadar* radar = game.GetRadar();
-  if (!radar) return {};
-  const std::vector<char> letters = SelectableLetters(*radar);
+  std::string letters = game.SelectableLetters();
   if (letters.empty()) return {};
-  const TAirplane* selected = radar->SelectedAirplane;
-  const char current = selected && !selected->Name.empty()
-                           ? char(std::toupper(static_cast<unsigned char>(selected->Name[0])))
-                           : game.LastSelected;
+  std::sort(letters.begin(), letters.end());
+  const char selected = game.SelectedLetter();
+  const char current = selected ? selected : char(std::tolower(static_cast<unsigned char>(game.LastSelected)));
   char target = 0;
   if (next) {
     auto it = std::upper_bound(letters.begin(), letters.end(), current);
@@ -50,20 +32,19 @@ std::vector<TPadStep> Shoulder(const TGame& game, bool next) {
   }
   std::vector<TPadStep> steps;
   if (selected) {
-    if (target == current) return {};
+    if (target == selected) return {};
     steps.push_back(TPadStep::OfKey(TKey::Escape));
   }
-  steps.push_back(TPadStep::OfChar(char(std::tolower(static_cast<unsigned char>(target)))));
+  steps.push_back(TPadStep::OfChar(target));
   return steps;
 }
 
 // West: the selected aircraft is asked for a report, as Shift and its letter ask
 // when nothing is selected.
 std::vector<TPadStep> Report(const TGame& game) {
-  const TRadar* radar = game.GetRadar();
-  const TAirplane* selected = radar ? radar->SelectedAirplane : nullptr;
-  if (!selected || selected->Name.empty()) return {};
-  return {TPadStep::OfKey(TKey::Escape), TPadStep::OfChar(char(std::tolower(static_cast<unsigned char>(selected->Name[0]))), true)};
+  const char selected = game.SelectedLetter();
+  if (!selected) return {};
+  return {TPadStep::OfKey(TKey::Escape), TPadStep::OfChar(selected, true)};
 }
 
 std::vector<TPadStep> MainMenu(TPadButton button, const TGame& game) {
