@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "platform/Platform.h"
+#include "ui/Colours.h"
 
 #include "support/TestMap.h"
 #include "sim/Alert.h"
@@ -410,3 +417,52 @@ TEST_F(AlertSequence, ChoiceTakesTheFirstLaterAlertThatIsNoConflictAndStopsThere
 }
 
 }  // namespace
+
+TEST_F(AlertSequence, PadsRumbleShortOnAConflictLongOnACrashAndNotWhenTheSettingsSayRumbleZero) {
+  std::vector<int> pulses;
+  Platform::SetRumbleHandler([&](int ms, double) { pulses.push_back(ms); });
+  auto run = [&](std::int32_t kind) {
+    pulses.clear();
+    r = MakeTestMap();
+    TAirplane* a = PutAirborne(*r, "WE", Cell(5, 5), 2, 3);
+    if (kind == akConflict) {
+      PutAirborne(*r, "WE", TLocation{300, 200}, 2, 3);
+      PutAirborne(*r, "WE", TLocation{359, 200}, 2, 3);
+    } else {
+      a->State = Stopped;
+      r->RaiseAlert(a, kind, "");
+    }
+    for (int p = 0; p < 14; ++p) Step();
+    return pulses;
+  };
+  const std::vector<int> conflict = run(akConflict), crash = run(akMountainCrash), exit = run(akWrongExitAlt);
+  ASSERT_EQ(conflict.size(), 1u);
+  ASSERT_EQ(crash.size(), 1u);
+  EXPECT_LT(conflict[0], crash[0]) << "the crash's pulse is the longer";
+  EXPECT_TRUE(exit.empty()) << "a wrong exit is no crash";
+
+  // The settings file as first written has no Rumble key and leaves it on; the key
+  // added with 0 turns it off.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tarmivo_rumble_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path ini = dir / "Tarmivo.ini";
+  SetSettingsPath(ini.string());
+  InitColourScheme();
+  std::ifstream in(ini, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  EXPECT_EQ(text.find("Rumble"), std::string::npos);
+  EXPECT_EQ(run(akMountainCrash).size(), 1u);
+  text.insert(text.find("[Main]\r\n") + 8, "Rumble=0\r\n");
+  std::ofstream(ini, std::ios::binary) << text;
+  InitColourScheme();
+  EXPECT_TRUE(run(akMountainCrash).empty());
+  EXPECT_TRUE(run(akConflict).empty());
+  std::filesystem::remove(ini);
+  InitColourScheme();  // written again without the key
+  EXPECT_TRUE(RumbleWanted());
+  SetSettingsPath("./Tarmivo.ini");
+  std::filesystem::remove_all(dir);
+  Platform::SetRumbleHandler(nullptr);
+}

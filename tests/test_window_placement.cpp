@@ -16,6 +16,7 @@ TEST(WindowPlacement, TheLargestSharpScaleThatFitsCentredOnBlack) {
       {1000, 700, {175, 70, 650, 560}},      // 1.5 would be 840 high: scale 1
       {975, 840, {0, 0, 975, 840}},          // 1.5 exactly
       {1920, 1080, {472, 120, 975, 840}},    // fullscreen on a common display: 1.5
+      {1280, 800, {315, 120, 650, 560}},     // a handheld's screen: 1.5 would be 840 high
       {1300, 1120, {0, 0, 1300, 1120}},      // 2
       {3840, 2160, {782, 100, 2275, 1960}},  // 4K: 3.5
       {600, 560, {0, 22, 600, 516}},         // too narrow even for 1: scaled down to fit

@@ -40,6 +40,21 @@ MAX_FIRST_PICTURE_MS = 1000
 MAX_TIMER_EVENT_MS = 2.0
 
 
+# A standard gamepad the page finds before it loads: window.__pad.hold(button, down)
+# presses and lets go of a button of the standard mapping.
+FAKE_PAD = """(function () {
+  var pad = { id: 'Tarmivo test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+              axes: [0, 0, 0, 0], buttons: [] };
+  for (var i = 0; i < 17; ++i) pad.buttons.push({ pressed: false, touched: false, value: 0 });
+  pad.hold = function (i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; };
+  window.__pad = pad;
+  Object.defineProperty(Navigator.prototype, 'getGamepads',
+                        { configurable: true, value: function () { return [pad]; } });
+})();"""
+# The standard mapping's numbers of the buttons the test presses.
+PAD_SOUTH, PAD_NORTH, PAD_RB = 0, 3, 5
+
+
 def fail(message, browser=None):
     if browser and browser.console:
         message += "\npage console (last lines):\n  " + "\n  ".join(browser.console[-15:])
@@ -371,6 +386,37 @@ def main():
         step(3000)
         stats = browser.evaluate("window.tarmivo.timerStats()")
         figures["timer event over 3000 Prime Time ticks (ms)"] = {k: round(v, 3) for k, v in stats.items()}
+
+        # A pad alone plays the shift the keys played above, to the same pictures:
+        # each button held over two frames and let go in a third. The page's line of
+        # keys then gives way to the pad's, and the help shows the pad's buttons.
+        browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
+        browser.navigate(url)
+        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+
+        def pad(button):
+            for down in (True, True, False):
+                browser.evaluate("window.__pad.hold(%d, %s)" % (button, "true" if down else "false"))
+                browser.evaluate("window.tarmivo.padFrame()")
+
+        if browser.evaluate("document.getElementById('keys-line').hidden"):
+            fail("the keys line is hidden before the pad was used", browser)
+        for _ in range(4):  # title, the menu's cursor, skill level 1, the first offer
+            pad(PAD_SOUTH)
+        if state()["state"] != 5:
+            fail("the pad's buttons did not start a shift: %s" % state(), browser)
+        step(50)
+        compare("pad-shift", canvas_rgb(browser), native[1], folder, args.shots)
+        pad(PAD_RB)
+        step(5)
+        compare("pad-selected", canvas_rgb(browser), native[2], folder, args.shots)
+        if not browser.evaluate("document.getElementById('keys-line').hidden") or \
+                browser.evaluate("document.getElementById('pad-keys').hidden"):
+            fail("after the pad was used the page still shows the keys line, not the pad's", browser)
+        pad(PAD_NORTH)
+        if state()["state"] != 6:
+            fail("north did not show the help over a paused shift: %s" % state(), browser)
+        shot("pad-help")
     except DevToolsError as e:
         fail(str(e), browser)
     finally:

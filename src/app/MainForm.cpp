@@ -132,6 +132,11 @@ void TForm1::FormMouseWheel(int notches) {
   Input([&] { game_->Wheel(notches); });
 }
 
+void TForm1::PadMenu(bool side, int delta) {
+  if (!game_) return;
+  Input([&] { side ? game_->PadMenuSide(delta) : game_->PadMenuLine(delta); });
+}
+
 void TForm1::FormPaint(TCanvas& canvas) {
   // The window's black background. Where the game's picture covers it whole it would
   // only be painted over at once, and clearing the whole canvas ten times a second

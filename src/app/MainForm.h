@@ -34,6 +34,9 @@ class TForm1 {
   // A mouse button pressed and released at (x, y) of the client area, and the wheel.
   void FormMouseClick(int x, int y, bool right);
   void FormMouseWheel(int notches);
+  // A step of the pad's cursor over the main menu: a line up or down, or sideways
+  // on its line.
+  void PadMenu(bool side, int delta);
   void FormPaint(TCanvas& canvas);
   void FormCloseQuery();
   // The window lost the keyboard focus.
@@ -56,6 +59,7 @@ class TForm1 {
   // Set when a repaint of the whole window is due.
   bool Invalidated() const { return invalidated_; }
   void Validate() { invalidated_ = false; }
+  void Invalidate() { invalidated_ = true; }
 
   static constexpr int ClientWidth = 650;
   static constexpr int ClientHeight = 560;

@@ -72,6 +72,28 @@ void TSession::Wheel(int notches) {
   AfterEvent();
 }
 
+void TSession::Pad(TPadButton button) {
+  if (!running_ || !form_->Game()) return;
+  form_->Game()->PadUsed = true;
+  for (const TPadStep& step : PadSteps(button, *form_->Game())) {
+    if (!running_) break;
+    switch (step.Kind) {
+      case TPadStep::Key: form_->KeyDown(step.KeyCode); break;
+      case TPadStep::Char: form_->FormKeyPress(step.Letter, step.Shift); break;
+      case TPadStep::Pause: form_->FormDeactivate(); break;
+      case TPadStep::MenuLine:
+      case TPadStep::MenuSide: form_->PadMenu(step.Kind == TPadStep::MenuSide, step.Delta); break;
+    }
+    AfterEvent();
+  }
+  // A button with nothing to do still shows the help's pad column from now on.
+  form_->Invalidate();
+}
+
+void TSession::PadConnected(bool connected) {
+  if (!connected) FocusLost();
+}
+
 void TSession::Message(int message) {
   if (!running_) return;
   form_->HookMessage(TMsg{message, 0});

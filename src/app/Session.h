@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/MainForm.h"
+#include "app/Pad.h"
 #include "platform/Services.h"
 #include "replay/ShiftLog.h"
 
@@ -69,6 +70,12 @@ class TSession {
   void Wheel(int notches);
   // Whether the pointer at (x, y) of the client area is over the radar scope.
   bool OverScope(int x, int y) const { return form_->Game() && form_->Game()->OverScope(x, y); }
+  // A gamepad button pressed, through the one pad mapping (app/Pad.h) into the
+  // operations the keys call.
+  void Pad(TPadButton button);
+  // A pad plugged in or pulled out; pulling it out mid-shift pauses the shift as
+  // losing the focus does.
+  void PadConnected(bool connected);
   // The two private messages: WM_USER_START_DEMO and WM_USER_QUIT.
   void Message(int message);
   // The window lost the keyboard focus: a shift pauses, unless the autopilot plays.

@@ -2,6 +2,7 @@
 #include "game/Training.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 
@@ -178,6 +179,7 @@ void TGame::SetState(int newState) {
   const bool evaluate = newState == gsShiftEnd;
   if (newState != state_) {
     clickedLine_ = -1;
+    PadLine = -1;
     helpShown_ = false;
     picker_.reset();
   }
@@ -340,6 +342,7 @@ void TGame::KeyPress(char key, bool shift) {
       if (training_) training_->Reported(key, done);
     } else {
       const bool done = radar_->SelectAirplane(key);
+      if (done) LastSelected = char(std::toupper(static_cast<unsigned char>(key)));
       log_->LogSelect(radar_->TicksPlayed, key);
       if (training_) training_->Selected(key, done);
     }
@@ -858,9 +861,12 @@ void TGame::DrawMainMenu() const {
                                 "",
                                 " X    exit                 "};
   for (int i = 0; i < 9; ++i) {
-    // Only a line the mouse chose is highlighted; the keys choose none.
-    if (i == clickedLine_) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, "-> " + lines[i] + " <-", 0xFFFFFF);
-    DrawSmallTextCentred(picture_, 0, 140 + 20 * i, lines[i], 0);
+    // Only a line the mouse or the pad chose is highlighted; the keys choose none.
+    // The pad's skill line names the grade it starts.
+    std::string line = lines[i];
+    if (i == 0 && PadLine == 0) line = " " + std::to_string(PadGrade) + "    skill level          ";
+    if (i == clickedLine_ || i == PadLine) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, "-> " + line + " <-", 0xFFFFFF);
+    DrawSmallTextCentred(picture_, 0, 140 + 20 * i, line, 0);
   }
   DrawNotice(360);
 }

@@ -141,6 +141,22 @@ class TGame : public TShiftEvaluation {
   // choosing it does; the picker stays up until AnswerPicker.
   void SetPickerExtraEntry(const std::string& text, std::function<void()> chosen);
 
+  // The gamepad's share (the mapping itself is the session's, app/Pad.h). The main
+  // menu has no list for the arrows, so a pad gets a cursor of its own over its
+  // lines: PadLine (-1 until the pad moves it) and, on the skill line, the grade it
+  // would start (1 to 5). Moves never change the game; taking a line presses the key
+  // it stands for.
+  int PadLine = -1;
+  int PadGrade = 1;
+  // Set once a pad button reached the game: the help then shows the pad's buttons.
+  bool PadUsed = false;
+  // The letter (capital) of the aircraft a letter key selected last; 0 before one.
+  char LastSelected = 0;
+  void PadMenuLine(int delta);
+  void PadMenuSide(int delta);
+  // The key the pad's main-menu line stands for (0: none, the volume line).
+  char PadMenuKey() const;
+
   // Seeking in the instant and the disk replay (Page Up, Page Down, Home, End): the
   // log is played again from its start, unpainted, to the minute asked for.
   enum TSeek { skMinuteBack, skMinuteAhead, skStart, skLastMinute };

@@ -2,6 +2,7 @@
 // the symbols of the scope and how a shift is scored, in the block fonts and the
 // colour scheme's own colours. It is drawn instead of the screen below it while it
 // is up; that screen keeps its state and stands still.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,21 @@ std::vector<TKeyLine> KeysOf(int state, const char*& title) {
   }
 }
 
+// The pad's button for a line of keys, once a pad has been used: the button
+// that reaches the same operation (app/Pad.h maps it); null where none does.
+const char* PadLabelOf(const std::string& keys) {
+  static const struct {
+    const char* keys;
+    const char* pad;
+  } kPad[] = {
+      {"ENTER", "SOUTH"}, {"ENTER ESC", "SOUTH"}, {"ESC", "EAST"},       {"UP DOWN", "D-PAD"},
+      {"LEFT RIGHT", "D-PAD"}, {"A-Z", "LB RB"}, {"SHIFT A-Z", "WEST"}, {"PGUP PGDN", "LB RB"},
+  };
+  for (const auto& p : kPad)
+    if (keys == p.keys) return p.pad;
+  return nullptr;
+}
+
 }  // namespace
 
 void TGame::ShowHelp() {
@@ -102,17 +118,46 @@ void TGame::DrawHelp() const {
   int y = 40;
 
   const char* title = "";
-  const std::vector<TKeyLine> keys = KeysOf(helpFrom_, title);
+  std::vector<TKeyLine> keys = KeysOf(helpFrom_, title);
   DrawSmallText(c, Left, y, title, heading);
   y += Pitch;
+  // With a pad in use its buttons stand in a column of their own beside the keys;
+  // the mouse's line gives way to the pad's help line below.
+  int padLeft = 0, whatLeft = Left + 16 * 11;
+  if (PadUsed) {
+    std::vector<TKeyLine> shown;
+    size_t keyWidth = 0, padWidth = 0;
+    for (const TKeyLine& k : keys) {
+      if (std::string(k.keys) == "MOUSE") continue;
+      shown.push_back(k);
+      keyWidth = std::max(keyWidth, std::string(k.keys).size());
+      if (const char* pad = PadLabelOf(k.keys)) padWidth = std::max(padWidth, std::string(pad).size());
+    }
+    keys = shown;
+    if (padWidth) {
+      padLeft = Left + 16 * int(keyWidth + 1);
+      whatLeft = std::max(padLeft + 16 * int(padWidth + 1), whatLeft);
+    }
+  }
   for (const TKeyLine& k : keys) {
     if (!*k.keys) continue;
     DrawSmallText(c, Left, y, k.keys, text);
-    DrawSmallText(c, Left + 16 * 11, y, k.what, text);
+    if (const char* pad = PadUsed && padLeft ? PadLabelOf(k.keys) : nullptr) DrawSmallText(c, padLeft, y, pad, Colour::Yellow);
+    DrawSmallText(c, whatLeft, y, k.what, text);
+    y += Pitch;
+  }
+  // The main menu has no list for the arrows: the pad's cursor has a line of its own.
+  if (PadUsed && helpFrom_ == gsMainMenu) {
+    DrawSmallText(c, Left, y, "D-PAD CHOOSES A LINE, SOUTH TAKES IT", Colour::Yellow);
     y += Pitch;
   }
   DrawSmallText(c, Left, y, "F1 HELP  F9 SOUND  F11 F12 VOLUME", text);
-  y += Pitch + Gap;
+  y += Pitch;
+  if (PadUsed) {
+    DrawSmallText(c, Left, y, helpFrom_ == gsShift ? "NORTH BACK HELP  START PAUSE" : "NORTH BACK HELP", Colour::Yellow);
+    y += Pitch;
+  }
+  y += Gap;
 
   // The strip's heading beside its two lines, a column a plane.
   DrawSmallText(c, Left, y, "STRIP", heading);
@@ -194,5 +239,5 @@ void TGame::DrawHelp() const {
   y += Pitch;
   DrawSmallText(c, Left, y, "A CRASH ENDS THE CAREER.", text);
   y += Pitch + Gap;
-  DrawSmallTextCentred(c, 0, std::min(y, 522), "ANY KEY TO GO BACK", heading);
+  DrawSmallTextCentred(c, 0, std::min(y, 522), PadUsed ? "ANY KEY OR BUTTON TO GO BACK" : "ANY KEY TO GO BACK", heading);
 }

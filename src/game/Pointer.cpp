@@ -172,3 +172,37 @@ void TGame::ClickScope(int px, int py) {
   // The letter as a player types it.
   KeyPress(char(std::tolower(static_cast<unsigned char>(hit->Name[0]))));
 }
+
+// The pad's cursor over the main menu: the lines with a key and the volume line.
+namespace {
+constexpr int VolumeLine = 5;
+bool PadCanTake(int line) { return line >= 0 && line < MainMenuLines && (MainMenuKeys[line] || line == VolumeLine); }
+}  // namespace
+
+void TGame::PadMenuLine(int delta) {
+  if (state_ != gsMainMenu) return;
+  if (PadLine < 0) {
+    PadLine = 0;
+    return;
+  }
+  for (int line = PadLine + delta; delta && line >= 0 && line < MainMenuLines; line += delta)
+    if (PadCanTake(line)) {
+      PadLine = line;
+      return;
+    }
+}
+
+void TGame::PadMenuSide(int delta) {
+  if (state_ != gsMainMenu) return;
+  if (PadLine < 0) {
+    PadLine = 0;
+    return;
+  }
+  if (PadLine == 0) PadGrade = std::max(1, std::min(5, PadGrade + delta));
+  if (PadLine == VolumeLine && delta) KeyPress(delta > 0 ? '+' : '-');
+}
+
+char TGame::PadMenuKey() const {
+  if (PadLine == 0) return char('0' + PadGrade);
+  return PadCanTake(PadLine) ? MainMenuKeys[PadLine] : 0;
+}

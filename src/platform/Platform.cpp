@@ -37,6 +37,19 @@ void SetMessageHandler(std::function<void(const std::string&)> handler) { g_mess
 
 std::function<void(const std::string&)> MessageHandler() { return g_messageHandler; }
 
+namespace {
+std::function<void(int, double)>& RumbleHandler() {
+  static std::function<void(int, double)> handler;
+  return handler;
+}
+}  // namespace
+
+void Rumble(int ms, double strength) {
+  if (RumbleHandler()) RumbleHandler()(ms, strength);
+}
+
+void SetRumbleHandler(std::function<void(int ms, double strength)> handler) { RumbleHandler() = std::move(handler); }
+
 std::string ProgramFolder() {
   if (!g_programFolder.empty()) return g_programFolder;
   char buf[4096];

@@ -23,6 +23,11 @@ void Warn(const std::string& text);
 bool TraceOn(const char* variable);
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A gamepad's rumble for ms milliseconds at strength 0 to 1; nothing without a
+// handler (no pad, the headless driver).
+void Rumble(int ms, double strength);
+void SetRumbleHandler(std::function<void(int ms, double strength)> handler);
+
 // Folder of the running program (ends without a separator).
 std::string ProgramFolder();
 void SetProgramFolder(const std::string& folder);

@@ -8,6 +8,7 @@ TPlatformScope::TPlatformScope(TPlatformServices services) {
   Platform::SetSavedFileHandler(std::move(services.FileSaved));
   SetAudioBackend(std::move(services.Audio));
   SetMixerFactory(services.Mixer);
+  Platform::SetRumbleHandler(std::move(services.Rumble));
 }
 
 TPlatformScope::~TPlatformScope() {
@@ -16,6 +17,7 @@ TPlatformScope::~TPlatformScope() {
   SetAudioBackend(nullptr);
   PumpAudioEvents();
   SetMixerFactory(nullptr);
+  Platform::SetRumbleHandler(nullptr);
   Platform::SetSavedFileHandler(nullptr);
   Platform::SetMessageHandler(nullptr);
 }

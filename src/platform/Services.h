@@ -21,6 +21,8 @@ struct TPlatformServices {
   // The volume control the game turns; empty: a volume of the game's own, kept in
   // memory and heard nowhere.
   MixerFactory Mixer = nullptr;
+  // A gamepad's rumble (milliseconds, strength 0 to 1); empty: none.
+  std::function<void(int ms, double strength)> Rumble;
 };
 
 // Puts the services in place for as long as it lives, and the stand-ins back after.

@@ -80,6 +80,7 @@ void TRadar::ProcessAlerts() {
     } else if (p == 3) {
       AlertDisplayMode = 2;
       Cues.WarnShort();
+      Cues.RumbleConflict();
     } else if (p == 9) {
       AlertDisplayMode = 1;
     } else if (p >= 12) {
@@ -105,6 +106,8 @@ void TRadar::ProcessAlerts() {
     if (p == 0) {
       AlertDisplayMode = 2;
       Cues.WarnLong();
+      constexpr std::int32_t Crashes = akWeatherCrash | akAirportCrash | akCollision | akFuelCrash | akMountainCrash;
+      if (CurrentAlert->Kind & Crashes) Cues.RumbleCrash();
     } else if (p == 10 || p == 16 || p == 22 || p == 28) {
       AlertDisplayMode = 1;
     } else if (p == 13 || p == 19 || p == 25 || p == 31) {

@@ -1,8 +1,12 @@
 #include "sim/SoundCues.h"
 
+#include "platform/Platform.h"
 #include "sound/RadioSound.h"
+#include "ui/Colours.h"
 
 namespace {
+
+constexpr int ConflictRumbleMs = 150, CrashRumbleMs = 700;
 
 TSoundCues::Listener& CurrentListener() {
   static TSoundCues::Listener listener;
@@ -40,6 +44,14 @@ void TSoundCues::Tick() {
 void TSoundCues::TickBeginEnd() {
   Tell("PlayTickBeginEnd");
   if (Sound) Sound->PlayTickBeginEnd();
+}
+
+void TSoundCues::RumbleConflict() {
+  if (RumbleWanted()) Platform::Rumble(ConflictRumbleMs, 0.5);
+}
+
+void TSoundCues::RumbleCrash() {
+  if (RumbleWanted()) Platform::Rumble(CrashRumbleMs, 1.0);
 }
 
 void TSoundCues::SpeakVoice(const std::string& controllerText, const std::string& pilotText) {

@@ -21,6 +21,11 @@ class TSoundCues {
   void SpeakVoice(const std::string& controllerText, const std::string& pilotText);
   void SpeakVoiceTick(const std::string& controllerText, const std::string& pilotText);
 
+  // A pad's rumble: a short pulse when a conflict alert sounds, a long one for a
+  // crash. Not a sound, so the listener does not hear it.
+  void RumbleConflict();
+  void RumbleCrash();
+
   // name is the sound module operation's name ("PlayDong", "SpeakVoice", ...); the two
   // texts are the phrase's texts, empty for effects. A test's hook, so one for all.
   using Listener = std::function<void(const std::string& name, const std::string& controllerText,

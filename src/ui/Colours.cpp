@@ -81,6 +81,11 @@ bool& GameVolumeFlag() {
   return flag;
 }
 
+bool& RumbleFlag() {
+  static bool flag = true;
+  return flag;
+}
+
 bool SettingsFileExists() {
   return Platform::FileExists(PathStorage());
 }
@@ -139,6 +144,8 @@ const TColourRole* ColourRoles() { return Roles; }
 
 const std::string& SettingsPath() { return PathStorage(); }
 bool GameVolumeAsked() { return GameVolumeFlag(); }
+
+bool RumbleWanted() { return RumbleFlag(); }
 void SetSettingsPath(const std::string& path) { PathStorage() = path; }
 
 void SetC64Colours() {
@@ -186,6 +193,7 @@ void LoadColourScheme() {
   std::string volume = ini.ReadString("Main", "Volume", "");
   for (char& c : volume) c = char(std::tolower(static_cast<unsigned char>(c)));
   GameVolumeFlag() = volume == "game";
+  RumbleFlag() = !ini.ValueExists("Main", "Rumble") || ini.ReadString("Main", "Rumble", "") != "0";
   const std::string scheme = ini.ReadString("Main", "ColorScheme", "");
   ColourSchemeName = scheme == "ATARI" ? "ATARI" : "C64";
   if (scheme.empty() || !ini.SectionExists(scheme)) {

@@ -76,6 +76,9 @@ void SetSettingsPath(const std::string& path);
 // game's own volume and the desktop's mixer is left alone. The file written on first
 // start does not hold the key; a player adds it.
 bool GameVolumeAsked();
+// [Main] Rumble=0 (as last loaded) turns a gamepad's rumble off; without the key, or
+// with any other value, pads rumble. Like Volume, the key is the player's to add.
+bool RumbleWanted();
 
 void SetC64Colours();
 void SetAtariColours();

@@ -121,6 +121,16 @@ class TDriver {
         throw TBadLine{"wheel takes a number of notches"};
       session_->Wheel(int(n));
       return AfterEvent();
+    } else if (cmd == "pad") {
+      if (args.size() != 1) throw TBadLine{"pad takes a button, 'connect' or 'disconnect'"};
+      if (args[0] == "connect" || args[0] == "disconnect") {
+        session_->PadConnected(args[0] == "connect");
+      } else {
+        const std::optional<TPadButton> button = PadButtonOfName(args[0]);
+        if (!button) throw TBadLine{"unknown pad button '" + QuoteLine(args[0]) + "'"};
+        session_->Pad(*button);
+      }
+      return AfterEvent();
     } else if (cmd == "message") {
       if (args.size() != 1 || (args[0] != "demo" && args[0] != "quit"))
         throw TBadLine{"message takes 'demo' or 'quit'"};

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Pad.h"
 #include "app/Seed.h"
 #include "app/Session.h"
 #include "app/TickClock.h"
@@ -41,6 +42,7 @@ EM_JS(void, page_saved, (const char* path, int offer), { Module.tarmivoPage.save
 EM_JS(void, page_choose_upload, (), { Module.tarmivoPage.chooseUpload(); });
 EM_JS(void, page_store_files, (), { Module.tarmivoPage.storeFiles(); });
 EM_JS(void, page_picture_due, (), { Module.tarmivoPage.pictureDue(); });
+EM_JS(void, page_rumble, (int ms, double strength), { Module.tarmivoPage.rumble(ms, strength); });
 EM_JS(void, page_shift_picture, (const uint8_t* rgba, int width, int height, const char* name, const char* log),
       { Module.tarmivoPage.shiftPicture(rgba, width, height, UTF8ToString(name), UTF8ToString(log)); });
 
@@ -113,6 +115,30 @@ class TWebGame {
   void Wheel(int notches) {
     if (!Running() || notches == 0) return;
     session_->Wheel(notches);
+    AfterEvent();
+  }
+
+  // The pads' state as the page polled it this frame (held buttons as bits in
+  // TPadButton's order, the stick in thousandths); the number of presses it made.
+  int Pad(int held, int stickX, int stickY) {
+    if (!Running()) return 0;
+    TPadSnapshot pad;
+    for (int i = 0; i < PadButtonCount; ++i) pad.Held[i] = (held >> i) & 1;
+    pad.StickX = stickX / 1000.0;
+    pad.StickY = stickY / 1000.0;
+    const std::vector<TPadButton> presses = padReader_.Update(pad, NowMs());
+    for (TPadButton b : presses) {
+      if (!Running()) break;
+      session_->Pad(b);
+      AfterEvent();
+    }
+    return int(presses.size());
+  }
+
+  void PadConnected(bool connected) {
+    if (!Running()) return;
+    if (!connected) padReader_.Reset();
+    session_->PadConnected(connected);
     AfterEvent();
   }
 
@@ -244,6 +270,7 @@ class TWebGame {
   std::uint32_t journalStored_ = 0;
   std::unique_ptr<TSession> session_;
   TTickClock ticks_;
+  TPadReader padReader_;
   TCanvas canvas_;
   std::vector<std::uint32_t> rgba_;
   std::vector<double> times_;
@@ -308,6 +335,7 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   services.FileSaved = &PageFileSaved;
   // No system mixer in a browser: the volume keys change the game's own volume.
   services.Mixer = &CreateGameVolumeMixer;
+  services.Rumble = [](int ms, double strength) { page_rumble(ms, strength); };
   // A test page plays silently, counting sound time in ticks as the headless driver
   // does, so that a seeded shift goes exactly as there.
   if (test) services.Audio = std::make_unique<TSilentAudioBackend>();
@@ -341,6 +369,10 @@ EMSCRIPTEN_KEEPALIVE void web_click(int x, int y, int right) {
 }
 EMSCRIPTEN_KEEPALIVE void web_wheel(int notches) {
   if (g_game) g_game->Wheel(notches);
+}
+EMSCRIPTEN_KEEPALIVE int web_pad(int held, int stickX, int stickY) { return g_game ? g_game->Pad(held, stickX, stickY) : 0; }
+EMSCRIPTEN_KEEPALIVE void web_pad_connected(int connected) {
+  if (g_game) g_game->PadConnected(connected != 0);
 }
 EMSCRIPTEN_KEEPALIVE void web_focus(int gained) {
   if (g_game) g_game->Focus(gained != 0);

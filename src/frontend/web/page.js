@@ -40,7 +40,11 @@
     shiftPicture: function () { return shown; },
     // From the last touch button's press to its picture on the canvas (ms); null when
     // the press changed nothing on the picture.
-    tapToPictureMs: null
+    tapToPictureMs: null,
+    // One frame's look at the pads, for a test page (which has no frames of its own).
+    padFrame: function () { pollPads(); },
+    // The rumbles asked for, each [ms, strength].
+    rumbles: []
   };
   window.tarmivo = hooks;
 
@@ -257,6 +261,79 @@
     message('The game has ended. Reload the page to play again.');
   }
 
+  // ---- pads ------------------------------------------------------------------
+
+  // The standard mapping's button numbers, in the game's order of pad buttons: south,
+  // east, west, north, left and right shoulder, the d-pad's up, down, left, right,
+  // start, back.
+  var padButtons = [0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 9, 8];
+  var padsPresent = {}, padHeld = 0, padUsed = false;
+
+  function standardPads() {
+    var all = navigator.getGamepads ? navigator.getGamepads() : [];
+    var pads = [];
+    for (var i = 0; i < (all ? all.length : 0); ++i) {
+      var p = all[i];
+      if (p && p.connected !== false && p.mapping === 'standard') pads.push(p);
+    }
+    return pads;
+  }
+
+  // Once a frame: pads plugged in or pulled out, then what they hold, to the game's
+  // one pad reader (its dead zone and repeats are the window's too).
+  function pollPads() {
+    if (!running) return;
+    var pads;
+    try { pads = standardPads(); } catch (err) { return; }
+    var present = {}, held = 0, x = 0, y = 0;
+    pads.forEach(function (p) {
+      present[p.index] = true;
+      if (!padsPresent[p.index]) Module._web_pad_connected(1);
+      for (var b = 0; b < padButtons.length; ++b) {
+        var button = p.buttons[padButtons[b]];
+        if (button && (button.pressed || button.value > 0.5)) held |= 1 << b;
+      }
+      if (p.axes.length >= 2) {
+        if (Math.abs(p.axes[0]) > Math.abs(x)) x = p.axes[0];
+        if (Math.abs(p.axes[1]) > Math.abs(y)) y = p.axes[1];
+      }
+    });
+    for (var index in padsPresent) {
+      if (!present[index]) Module._web_pad_connected(0);
+    }
+    padsPresent = present;
+    if (pads.length === 0 && padHeld === 0) return;
+    padHeld = held;
+    if (Module._web_pad(held, Math.round(x * 1000), Math.round(y * 1000)) > 0) padPressed();
+    afterInput();
+  }
+
+  // A pad used once: the page's line of keys gives way to the pad's buttons.
+  function padPressed() {
+    startAudio();
+    if (padUsed) return;
+    padUsed = true;
+    var keys = document.getElementById('keys-line'), pad = document.getElementById('pad-keys');
+    if (keys) keys.hidden = true;
+    if (pad) pad.hidden = false;
+    fit();
+  }
+
+  function rumble(ms, strength) {
+    hooks.rumbles.push([ms, strength]);
+    var pads;
+    try { pads = standardPads(); } catch (err) { return; }
+    pads.forEach(function (p) {
+      var actuator = p.vibrationActuator;
+      if (!actuator || !actuator.playEffect) return;
+      try {
+        var done = actuator.playEffect('dual-rumble', { duration: ms, strongMagnitude: strength,
+                                                       weakMagnitude: strength });
+        if (done && done.catch) done.catch(function () { });
+      } catch (err) { }
+    });
+  }
+
   // ---- touch controls ----------------------------------------------------------
   //
   // Real buttons, each pressing the key it stands for through the same calls as the
@@ -371,7 +448,9 @@
     else if (touchShown && performance.now() - touchAskedAt > 150) updateTouch();
   }
 
+  // The pads are looked at once a drawn frame; a page not drawn is not played.
   function animate() {
+    pollPads();
     frame();
     if (running) window.requestAnimationFrame(animate);
   }
@@ -575,6 +654,7 @@
   Module.tarmivoPage = {
     put: put, message: message, saved: saved, storeFiles: sync, chooseUpload: chooseUpload, loadFiles: loadFiles,
     pictureDue: pictureDue, shiftPicture: shiftPicture,
-    audioStart: audioStart, audioStop: audioStop, audioPoll: audioPoll, audioGain: audioGain
+    audioStart: audioStart, audioStop: audioStop, audioPoll: audioPoll, audioGain: audioGain,
+    rumble: rumble
   };
 })();

@@ -1,6 +1,7 @@
 #include "frontend/window/SdlWindow.h"
 
 #include "frontend/window/Placement.h"
+#include "frontend/window/SdlPads.h"
 
 #include <SDL.h>
 #include <pthread.h>
@@ -305,7 +306,11 @@ int RunSdlWindow(const TWindowOptions& options) {
                  why.c_str());
     return 1;
   }
+  // Pads are welcome, not needed: without SDL's controller part the keys still play.
+  TSdlPads pads;
+  pads.Open();
   TPlatformServices services;
+  services.Rumble = [&pads](int ms, double strength) { pads.Rumble(ms, strength); };
   services.ShowMessage = [&win](const std::string& text) {
     std::fprintf(stderr, "tarmivo: %s\n", text.c_str());
     ShowMessageBox(text, win.window_);
@@ -326,6 +331,8 @@ int RunSdlWindow(const TWindowOptions& options) {
   TSession& session = *owned;
 
   using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = Clock::now();
+  auto nowMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
   TTickClock ticks;
   bool lastShift = false;
 
@@ -341,6 +348,7 @@ int RunSdlWindow(const TWindowOptions& options) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeoutMs)) {
       do {
+        if (pads.Handle(e, session, nowMs())) continue;
         switch (e.type) {
           case SDL_QUIT:
             session.Quit();
@@ -405,6 +413,8 @@ int RunSdlWindow(const TWindowOptions& options) {
         }
       } while (session.Running() && SDL_PollEvent(&e));
     }
+    if (!session.Running()) break;
+    pads.Poll(session, nowMs());
     if (!session.Running()) break;
 
     if (session.TimerEnabled() && ticks.Due(Clock::now())) {

@@ -1,0 +1,36 @@
+#pragma once
+// The window's gamepads: SDL's game controller API (with the mapping database SDL
+// ships, and SDL_GAMECONTROLLERCONFIG for a pad it does not know), pads plugged in
+// and pulled out while the game runs, their buttons and left stick turned into the
+// session's pad buttons by the one reader, and their rumble.
+#include <SDL.h>
+
+#include <map>
+
+#include "app/Pad.h"
+
+class TSession;
+
+class TSdlPads {
+ public:
+  // Starts SDL's game controller part; false (and no pads) without it. The pads
+  // already plugged in arrive as events.
+  bool Open();
+  ~TSdlPads();
+
+  // A pad's event; true when it was one.
+  bool Handle(const SDL_Event& e, TSession& session, double nowMs);
+  // The repeats of a held direction that are due.
+  void Poll(TSession& session, double nowMs);
+  // Every open pad rumbles for ms milliseconds at strength 0 to 1.
+  void Rumble(int ms, double strength);
+  int Count() const { return int(pads_.size()); }
+
+ private:
+  void Presses(TSession& session, double nowMs);
+
+  bool open_ = false;
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  TPadSnapshot state_;
+  TPadReader reader_;
+};
