@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/Game.h"
 #include "ui/Colours.h"
@@ -162,4 +163,28 @@ TEST(Screens, TitleCreditLinesInTheirColours) {
   EXPECT_GT(bright, 100);
   // The third line is the bright one, at y 510.
   for (int x = 10; x < 650; ++x) EXPECT_NE(w.GetPixel(x, 500), 0xFF00u);
+}
+
+// The help of every screen, with and without a pad's column beside the keys, keeps
+// its text inside the picture: a line that runs past the right edge is cut off.
+TEST(Screens, HelpTextStaysInsideThePicture) {
+  SetC64Colours();
+  const std::vector<std::vector<int>> paths = {
+      {}, {gsMainMenu}, {gsMainMenu, gsJobOffers}, {gsMainMenu, gsJobOffers, gsShift},
+      {gsMainMenu, gsJobOffers, gsShift, gsPause}, {gsMainMenu, gsJobOffers, gsShift, gsShiftEnd, gsEvaluation}};
+  for (const bool pad : {false, true})
+    for (const auto& path : paths) {
+      TGame g(nullptr, nullptr);
+      g.PadUsed = pad;
+      for (int state : path) g.SetState(state);
+      g.ShowHelp();
+      ASSERT_TRUE(g.HelpShown());
+      const TBitmap w = PaintState(g);
+      // The last picture columns before the frame (629): a line cut off runs into them.
+      for (int y = 11; y < 549; ++y)
+        for (int x = 10 + 624; x < 10 + 629; ++x)
+          ASSERT_EQ(w.GetPixel(x, y), Colour::MainMenuBackground)
+              << "help from state " << (path.empty() ? 0 : path.back()) << (pad ? " with a pad" : "") << ": text at (" << x - 10
+              << ", " << y - 10 << ")";
+    }
 }

@@ -56,9 +56,9 @@ std::vector<TKeyLine> KeysOf(int state, const char*& title) {
       title = "KEYS OF THE SHIFT";
       return {{"A-Z", "SELECT AN AIRCRAFT"},
               {"SHIFT A-Z", "ASK IT TO REPORT"},
-              {"UP DOWN", "CLIMB, DESCEND: 0-5000 FT"},
+              {"UP DOWN", "ALTITUDE 0 TO 5000 FT"},
               {"LEFT RIGHT", "TURN, HOLD AT A VOR"},
-              {"ENTER", "ISSUE, ALSO TO TAKE OFF"},
+              {"ENTER", "ISSUE, ALSO TAKE-OFF"},
               {"ESC", "CANCEL, THEN PAUSE"},
               {"MOUSE", "CLICK SELECTS, WHEEL ALT."}};
     case gsPause:
