@@ -444,8 +444,8 @@ EMSCRIPTEN_KEEPALIVE const char* web_files() {
   return g_answer.c_str();
 }
 // What the touch controls show, asked a few times a second: the state, the letters
-// that can be selected now, the selected one, and whether the help or the picker is
-// up.
+// that can be selected now, the selected one, whether the help or the picker is up,
+// and whether the title offers the training.
 EMSCRIPTEN_KEEPALIVE const char* web_touch() {
   if (!g_game) return "null";
   const TGame& g = g_game->Session().Game();
@@ -457,6 +457,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_touch() {
   j.Field("selected", selected ? std::string(1, selected) : std::string());
   j.Field("help", g.HelpShown());
   j.Field("picker", g.PickerShown());
+  j.Field("offer", g.TrainingOffered());
   j.EndObject();
   g_answer = j.Str();
   return g_answer.c_str();

@@ -208,12 +208,19 @@
     return [x, y];
   }
 
+  // A mouse clicks as its button goes down; a finger as it lifts, when the browser
+  // lets the page start the sound or open the upload's file chooser.
   function onMouseDown(e) {
     if (!running) return;
+    if (e.pointerType === 'touch') {
+      e.preventDefault();  // no mouse events after it
+      if (e.type !== 'pointerup') return;
+    } else if (e.type !== 'pointerdown') {
+      return;
+    }
     canvas.focus();
     startAudio();
     if (e.button !== 0 && e.button !== 2) return;
-    if (e.pointerType === 'touch') e.preventDefault();  // no mouse events after it
     var p = clientPoint(e);
     if (!p) return;
     e.preventDefault();
@@ -360,17 +367,14 @@
     fit();
   }
 
-  // A button acts on the finger's touch, not on its lifting, and never takes the
-  // focus from the game; a click with no pointer (a screen reader) acts too.
+  // A button acts on its click, which a browser counts as the player's own act (a
+  // finger's touch does not count until it lifts): only then may the page start the
+  // sound, go fullscreen or open the upload's file chooser. It never takes the focus
+  // from the game, whose keys go on working.
   function wireButton(button) {
     button.tabIndex = -1;
-    button.addEventListener('pointerdown', function (e) {
-      e.preventDefault();
-      pressButton(button);
-    });
-    button.addEventListener('click', function (e) {
-      if (e.detail === 0) pressButton(button);
-    });
+    button.addEventListener('pointerdown', function (e) { e.preventDefault(); });
+    button.addEventListener('click', function () { pressButton(button); });
   }
 
   function pressButton(button) {
@@ -415,7 +419,7 @@
     var now = answer(Module._web_touch());
     var replay = now.state === 10 || now.state === 11;
     var keys = now.help || now.picker ? 'none' : now.state === 3 ? 'menu' : replay ? 'replay'
-             : now.state === 0 ? 'title' : 'none';
+             : now.state === 0 && now.offer ? 'title' : 'none';
     var seen = now.letters + '|' + now.selected + '|' + keys + '|' + reportArmed;
     if (seen === touchSeen) return;
     touchSeen = seen;
@@ -626,6 +630,7 @@
     hooks.ready = true;
     window.addEventListener('keydown', onKey);
     canvas.addEventListener('pointerdown', onMouseDown);
+    canvas.addEventListener('pointerup', onMouseDown);
     canvas.addEventListener('mousemove', pointAt);
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     canvas.addEventListener('wheel', onWheel, { passive: false });
