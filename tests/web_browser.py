@@ -222,13 +222,8 @@ def serve(folder):
     return server
 
 
-def program_bytes(web_dir):
-    """The program, its service worker and its manifest: what a visit must fetch before it can play."""
-    names = [n for n in os.listdir(web_dir) if n.endswith((".wasm", ".js", ".webmanifest"))]
-    return sum(os.path.getsize(os.path.join(web_dir, n)) for n in names), sorted(names)
-
-
-def main():
+def page_arguments():
+    """The command line every browser test takes: PROGRAM WEB_DIR [--shots DIR], checked."""
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
     parser.add_argument("web_dir")
@@ -238,6 +233,45 @@ def main():
         fail(args.web_dir + " holds no browser build (./web.sh builds it)")
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
+    return args
+
+
+# What a test does with the page's game: wait for it to run, tick it, read its state,
+# keep a screenshot when asked to.
+def wait_ready(browser):
+    browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+
+
+def step_game(browser, n):
+    if browser.evaluate("window.tarmivo.step(%d)" % n) is False:
+        fail("the game ended while stepping", browser)
+
+
+def game_state(browser):
+    return browser.evaluate("window.tarmivo.state()")
+
+
+def keep_shot(browser, folder, name):
+    if folder:
+        browser.screenshot(os.path.join(folder, name + ".png"))
+
+
+def wait_until(done, seconds=10):
+    """Polls done() until it holds or the time is up; its last answer."""
+    deadline = time.monotonic() + seconds
+    while not done() and time.monotonic() < deadline:
+        time.sleep(0.1)
+    return done()
+
+
+def program_bytes(web_dir):
+    """The program, its service worker and its manifest: what a visit must fetch before it can play."""
+    names = [n for n in os.listdir(web_dir) if n.endswith((".wasm", ".js", ".webmanifest"))]
+    return sum(os.path.getsize(os.path.join(web_dir, n)) for n in names), sorted(names)
+
+
+def main():
+    args = page_arguments()
 
     size, names = program_bytes(args.web_dir)
     if size > MAX_PROGRAM_BYTES:
@@ -263,19 +297,12 @@ def main():
     try:
         browser.open_page(1400, 1250)
         browser.navigate(url)
-        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+        wait_ready(browser)
         figures["first picture, first load (ms)"] = browser.evaluate("window.tarmivo.firstPictureMs")
 
-        def shot(name):
-            if args.shots:
-                browser.screenshot(os.path.join(args.shots, name + ".png"))
-
-        def step(n):
-            if browser.evaluate("window.tarmivo.step(%d)" % n) is False:
-                fail("the game ended while stepping", browser)
-
-        def state():
-            return browser.evaluate("window.tarmivo.state()")
+        shot = functools.partial(keep_shot, browser, args.shots)
+        step = functools.partial(step_game, browser)
+        state = functools.partial(game_state, browser)
 
         compare("title", canvas_rgb(browser), native[0], folder, args.shots)
         shot("title")
@@ -318,11 +345,7 @@ def main():
         if len(saved) != 1 or not saved[0].endswith(".txt"):
             fail("save replay left %s" % saved, browser)
         downloaded = os.path.join(downloads, saved[0])
-        waited = 0
-        while not os.path.isfile(downloaded) and waited < 100:
-            time.sleep(0.1)
-            waited += 1
-        if not os.path.isfile(downloaded):
+        if not wait_until(lambda: os.path.isfile(downloaded)):
             fail("no download of %s arrived (%s)" % (saved[0], os.listdir(downloads) if os.path.isdir(downloads) else []),
                  browser)
         with open(downloaded, "rb") as f:
@@ -331,7 +354,7 @@ def main():
         # The save reaches IndexedDB asynchronously.
         browser.evaluate("window.tarmivo.whenSaved().then(() => true)", timeout=20)
         browser.reload()
-        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+        wait_ready(browser)
         figures["first picture, reload (ms)"] = browser.evaluate("window.tarmivo.firstPictureMs")
         if saved[0] not in browser.evaluate("window.tarmivo.files()"):
             fail("%s was gone after a reload" % saved[0], browser)
@@ -368,7 +391,7 @@ def main():
         # The autopilot plays the career in the page as natively: the same keys from
         # the same seed, so the same picture some minutes into a Prime Time shift.
         browser.navigate(url.replace("seed=%d" % SEED, "seed=%d" % AUTOPILOT_SEED) + "&autopilot=1")
-        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+        wait_ready(browser)
         step(AUTOPILOT_TICKS)
         if state()["state"] != 5:
             fail("the autopilot is not in a shift after %d ticks: %s" % (AUTOPILOT_TICKS, state()), browser)
@@ -376,7 +399,7 @@ def main():
 
         # A busy Prime Time shift, timed in the page.
         browser.navigate(url)
-        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+        wait_ready(browser)
         for key in ("Enter", "5"):
             browser.press(key)
         step(1)
@@ -392,7 +415,7 @@ def main():
         # keys then gives way to the pad's, and the help shows the pad's buttons.
         browser.send("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
         browser.navigate(url)
-        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
+        wait_ready(browser)
 
         def pad(button):
             for down in (True, True, False):

@@ -10,17 +10,17 @@ starting with no network once it has been visited.
 
 PROGRAM is the native game, WEB_DIR the browser build (./web.sh makes build-web/).
 With --shots, screenshots of the page are kept in DIR."""
-import argparse
+import functools
 import json
 import os
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "web"))
 from devtools import Browser, DevToolsError  # noqa: E402
-from web_browser import SEED, canvas_rgb, compare, fail, native_pictures, native_replay, serve  # noqa: E402
+from web_browser import (SEED, canvas_rgb, compare, fail, game_state, keep_shot, native_pictures,  # noqa: E402
+                         native_replay, page_arguments, serve, step_game, wait_ready, wait_until)
 
 # Phones and a tablet, portrait and landscape, down to the smallest page we promise.
 SIZES = [(390, 844), (844, 390), (768, 1024), (360, 640)]
@@ -102,15 +102,7 @@ def centre(browser, selector):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("program")
-    parser.add_argument("web_dir")
-    parser.add_argument("--shots")
-    args = parser.parse_args()
-    if not os.path.isfile(os.path.join(args.web_dir, "index.html")):
-        fail(args.web_dir + " holds no browser build (./web.sh builds it)")
-    if args.shots:
-        os.makedirs(args.shots, exist_ok=True)
+    args = page_arguments()
     folder = tempfile.mkdtemp(prefix="tarmivo-phone-")
     keys = [line for line, _ in RUN]
     native = native_pictures(args.program, keys, folder)
@@ -122,19 +114,10 @@ def main():
     browser = Browser(log=open(os.path.join(folder, "chromium.log"), "w"))
     figures = {}
 
-    def shot(name):
-        if args.shots:
-            browser.screenshot(os.path.join(args.shots, name + ".png"))
-
-    def ready():
-        browser.wait_for("window.tarmivo && window.tarmivo.ready === true")
-
-    def step(n):
-        if browser.evaluate("window.tarmivo.step(%d)" % n) is False:
-            fail("the game ended while stepping", browser)
-
-    def state():
-        return browser.evaluate("window.tarmivo.state()")
+    shot = functools.partial(keep_shot, browser, args.shots)
+    ready = functools.partial(wait_ready, browser)
+    step = functools.partial(step_game, browser)
+    state = functools.partial(game_state, browser)
 
     try:
         # The first visit of a phone: the first picture with the CPU slowed four times.
@@ -196,10 +179,7 @@ def main():
             else:
                 browser.tap(*centre(browser, 'button[aria-label="%s"]' % finger[1]))
                 taps.append(browser.evaluate("window.tarmivo.tapToPictureMs"))
-        waited = 0
-        while not (os.path.isdir(downloads) and os.listdir(downloads)) and waited < 100:
-            time.sleep(0.1)
-            waited += 1
+        wait_until(lambda: os.path.isdir(downloads) and os.listdir(downloads))
         saved = os.listdir(downloads) if os.path.isdir(downloads) else []
         if len(saved) != 1:
             fail("saving the replay by taps left %s" % saved, browser)

@@ -100,8 +100,6 @@ class TSession {
   TAutopilot* Autopilot() { return autopilot_.get(); }
   // The shift log: the running shift's lines, or the replay's.
   TLogForm& Log() { return log_; }
-  // The sound module; none without TSessionOptions::Sound.
-  TSnd* Sound() { return sound_.get(); }
   // Hands the play to an autopilot (nullptr takes it back).
   void SetAutopilot(std::unique_ptr<TAutopilot> pilot);
 

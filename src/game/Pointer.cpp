@@ -44,6 +44,11 @@ int LineAt(int y, int top, int count) {
 // other grades are their digit keys), the volume line has no single key.
 constexpr char MainMenuKeys[MainMenuLines] = {'1', 'R', 'D', 'L', 0, 0, 'S', 0, 'X'};
 
+// An aircraft a player can select now: airborne, or waiting on the ground.
+bool Selectable(const TAirplane* a) {
+  return a && (a->State == Airborne || a->State == Waiting) && !a->Name.empty();
+}
+
 }  // namespace
 
 bool TGame::OverScope(int x, int y) const {
@@ -126,7 +131,7 @@ std::string TGame::SelectableLetters() const {
   if (state_ != gsShift || !radar_) return letters;
   for (int letter = 1; letter <= MaxAirplanes; ++letter) {
     const TAirplane* a = radar_->Slot(letter);
-    if (a && (a->State == Airborne || a->State == Waiting) && !a->Name.empty())
+    if (Selectable(a))
       letters += char(std::tolower(static_cast<unsigned char>(a->Name[0])));
   }
   return letters;
@@ -168,7 +173,7 @@ void TGame::ClickScope(int px, int py) {
       }
     }
   }
-  if (!hit || (hit->State != Airborne && hit->State != Waiting) || hit->Name.empty()) return;
+  if (!Selectable(hit)) return;
   // The letter as a player types it.
   KeyPress(char(std::tolower(static_cast<unsigned char>(hit->Name[0]))));
 }

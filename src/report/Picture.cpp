@@ -14,7 +14,6 @@
 #include "platform/Random.h"
 #include "sim/Clock.h"
 #include "sim/Radar.h"
-#include "sound/RadioSound.h"
 #include "ui/BlockFont.h"
 
 namespace {
