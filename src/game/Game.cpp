@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/MainMenu.h"
 #include "game/Training.h"
 
 #include <algorithm>
@@ -847,24 +848,20 @@ void TGame::DrawMainMenu() const {
   DrawBigTextCentred(picture_, 0, 100, "Options", 0xFFFFFF, true);
   char volume[16];
   std::snprintf(volume, sizeof volume, "%d%%", mixer_->GetVolume());
-  char volumeLine[64];
-  std::snprintf(volumeLine, sizeof volumeLine, "+-   volume %-4.4s         ", volume);
-  char soundLine[64];
-  std::snprintf(soundLine, sizeof soundLine, " S    sound %3s            ", mixer_->GetMute() ? "off" : "on ");
-  const std::string lines[9] = {"1-5   skill level          ",
-                                " R    replay from disk     ",
-                                " D    play demo            ",
-                                " L    load career from disk",
-                                "",
-                                volumeLine,
-                                soundLine,
-                                "",
-                                " X    exit                 "};
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < MainMenuLineCount; ++i) {
+    const TMainMenuLine& menuLine = MainMenuLines()[size_t(i)];
+    if (menuLine.PadOnly && !PadUsed) continue;
+    char text[64];
+    if (i == MainMenuVolumeLine)
+      std::snprintf(text, sizeof text, menuLine.Label, volume);
+    else if (menuLine.Key == 'S')
+      std::snprintf(text, sizeof text, menuLine.Label, mixer_->GetMute() ? "off" : "on ");
+    else
+      std::snprintf(text, sizeof text, "%s", menuLine.Label);
     // Only a line the mouse or the pad chose is highlighted; the keys choose none.
     // The pad's skill line names the grade it starts.
-    std::string line = lines[i];
-    if (i == 0 && PadLine == 0) line = " " + std::to_string(PadGrade) + "    skill level          ";
+    std::string line = text;
+    if (i == MainMenuSkillLine && PadLine == i) line = " " + std::to_string(PadGrade) + "    skill level          ";
     if (i == clickedLine_ || i == PadLine) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, "-> " + line + " <-", 0xFFFFFF);
     DrawSmallTextCentred(picture_, 0, 140 + 20 * i, line, 0);
   }

@@ -8,6 +8,7 @@
 
 #include "game/Evaluation.h"
 #include "game/Game.h"
+#include "game/MainMenu.h"
 #include "sim/Clock.h"
 #include "sim/Scenery.h"
 #include "ui/BlockFont.h"
@@ -24,9 +25,24 @@ constexpr int Gap = 9;  // between sections
 constexpr int SymbolLeft = 20, SymbolWidth = 54, TextLeft = 84;
 
 struct TKeyLine {
-  const char* keys;
-  const char* what;
+  std::string keys;
+  std::string what;
 };
+
+// The main menu's rows from its lines (game/MainMenu.h): the lines of a row side by
+// side, then the mouse's share.
+std::vector<TKeyLine> MainMenuRows() {
+  std::vector<TKeyLine> rows;
+  for (const TMainMenuLine& line : MainMenuLines()) {
+    if (line.HelpRow < 0) continue;
+    if (size_t(line.HelpRow) >= rows.size()) rows.resize(size_t(line.HelpRow) + 1);
+    TKeyLine& row = rows[size_t(line.HelpRow)];
+    row.keys += (row.keys.empty() ? "" : "  ") + std::string(line.HelpKeys);
+    row.what += (row.what.empty() ? "" : ", ") + std::string(line.HelpText);
+  }
+  rows.push_back({"MOUSE", "CLICK A LINE TWICE"});
+  return rows;
+}
 
 // What the keys do on each screen (the mouse's share last).
 std::vector<TKeyLine> KeysOf(int state, const char*& title) {
@@ -36,12 +52,7 @@ std::vector<TKeyLine> KeysOf(int state, const char*& title) {
       return {{"ENTER", "THE MAIN MENU"}, {"MOUSE", "A CLICK, THE MAIN MENU"}};
     case gsMainMenu:
       title = "KEYS OF THE MAIN MENU";
-      return {{"1-5", "A NEW CAREER AT THAT SKILL"},
-              {"R  D", "REPLAY FROM DISK, DEMO"},
-              {"T", "TRAINING: LEARN BY PLAYING"},
-              {"L  X", "LOAD A CAREER, EXIT"},
-              {"+ -  S", "VOLUME, SOUND ON OR OFF"},
-              {"MOUSE", "CLICK A LINE TWICE"}};
+      return MainMenuRows();
     case gsDemoFromTitle:
     case gsDemoFromMenu:
       title = "KEYS OF THE DEMO";
@@ -140,7 +151,7 @@ void TGame::DrawHelp() const {
     }
   }
   for (const TKeyLine& k : keys) {
-    if (!*k.keys) continue;
+    if (k.keys.empty()) continue;
     DrawSmallText(c, Left, y, k.keys, text);
     if (const char* pad = PadUsed && padLeft ? PadLabelOf(k.keys) : nullptr) DrawSmallText(c, padLeft, y, pad, Colour::Yellow);
     DrawSmallText(c, whatLeft, y, k.what, text);
