@@ -44,7 +44,11 @@
     // One frame's look at the pads, for a test page (which has no frames of its own).
     padFrame: function () { pollPads(); },
     // The rumbles asked for, each [ms, strength].
-    rumbles: []
+    rumbles: [],
+    // Letters the touch controls offer in place of the game's (a string such as
+    // 'abc'), for a test of the layout with more aircraft than a scene has; null: the
+    // game's own.
+    touchLetters: null
   };
   window.tarmivo = hooks;
 
@@ -97,10 +101,13 @@
     }
     var exact = Math.max(0.05, Math.min(roomW * ratio / W, roomH * ratio / H));
     var whole = Math.floor(exact);
-    var scale = whole >= 1 && whole >= 0.75 * exact ? whole : exact;
+    // Beside the touch controls every pixel of the small screen counts: the picture
+    // fills its room, smoothed where a game pixel is not a whole number of the
+    // screen's.
+    var scale = !touchShown && whole >= 1 && whole >= 0.75 * exact ? whole : exact;
     canvas.style.width = (W * scale / ratio) + 'px';
     canvas.style.height = (H * scale / ratio) + 'px';
-    canvas.classList.toggle('smooth', scale < 1);
+    canvas.classList.toggle('smooth', scale < 1 || (touchShown && scale !== whole));
   }
 
   function message(text) {
@@ -348,7 +355,10 @@
   // aircraft that can be selected now, and the keys of the screen in view (the skill
   // levels of the main menu, a replay's seeking), follow the game.
 
-  var touchShown = false, touchAskedAt = 0, touchSeen = '', reportArmed = false;
+  var touchShown = false, touchAskedAt = 0, touchKeys = '', reportArmed = false;
+  // The letter buttons by their letter: a button stays the same element for as long
+  // as its aircraft can be selected, so a finger already on it keeps its tap.
+  var letterButtons = {};
 
   // The main menu's keys besides its tappable lines; a replay's seeking keys.
   var menuKeys = [['1', 'Skill 1'], ['2', 'Skill 2'], ['3', 'Skill 3'], ['4', 'Skill 4'], ['5', 'Skill 5'],
@@ -361,7 +371,7 @@
     var asked = params.get('touch');
     touchShown = asked === '1' || (asked !== '0' && window.matchMedia && matchMedia('(pointer: coarse)').matches);
     document.body.classList.toggle('touch', touchShown);
-    var buttons = document.querySelectorAll('#pad-b button');
+    var buttons = document.querySelectorAll('#pad-b button, #shift-close');
     for (var i = 0; i < buttons.length; ++i) wireButton(buttons[i]);
     if (touchShown) updateTouch();
     fit();
@@ -386,8 +396,19 @@
       toggleFullscreen();
     } else if (action === 'report') {
       var now = answer(Module._web_touch());
-      if (now.selected) Module._web_char(now.selected.toUpperCase().charCodeAt(0), 1);
-      else reportArmed = !reportArmed;
+      if (now.selected) {
+        // The game answers a report only with nothing selected: the selection is
+        // let go first, as the pad's west does.
+        Module._web_key(27);
+        Module._web_char(now.selected.toUpperCase().charCodeAt(0), 1);
+        reportArmed = false;
+      } else {
+        reportArmed = !reportArmed;
+      }
+    } else if (action === 'picture') {
+      showShiftPicture(true);
+    } else if (action === 'close-picture') {
+      showShiftPicture(false);
     } else if (action === 'letter') {
       var c = button.dataset.char;
       if (reportArmed) Module._web_char(c.toUpperCase().charCodeAt(0), 1);
@@ -412,26 +433,28 @@
     return b;
   }
 
-  // Remakes the letter and screen buttons when what they offer changed.
+  // Follows the game: the letters as aircraft come and go, the screen's keys when
+  // the screen changes; a button that stays is left as it is.
   function updateTouch() {
     touchAskedAt = performance.now();
     if (!running || !touchShown) return;
     var now = answer(Module._web_touch());
+    if (hooks.touchLetters !== null) now.letters = hooks.touchLetters;
+    if (now.state !== 5) reportArmed = false;
+    if (updateLetters(now.letters, now.selected)) refit();
+    var say = document.querySelector('[data-action="report"]');
+    say.classList.toggle('armed', reportArmed);
+    say.textContent = reportArmed ? 'TAP A LETTER' : 'Say';
+    document.getElementById('letters').classList.toggle('armed', reportArmed);
+
     var replay = now.state === 10 || now.state === 11;
     var keys = now.help || now.picker ? 'none' : now.state === 3 ? 'menu' : replay ? 'replay'
              : now.state === 0 && now.offer ? 'title' : 'none';
-    var seen = now.letters + '|' + now.selected + '|' + keys + '|' + reportArmed;
-    if (seen === touchSeen) return;
-    touchSeen = seen;
-    var letters = document.getElementById('letters');
-    letters.textContent = '';
-    for (var i = 0; i < now.letters.length; ++i) {
-      var c = now.letters[i];
-      var b = makeButton('Select ' + c.toUpperCase(), c.toUpperCase(), { action: 'letter', char: c });
-      if (c === now.selected) b.classList.add('lit');
-      letters.appendChild(b);
-    }
-    document.querySelector('[data-action="report"]').classList.toggle('armed', reportArmed);
+    // The picture of the shift is a tap away wherever the game is not being played.
+    var picture = !!shown && !now.help && !now.picker && now.state !== 5 && now.state !== 6;
+    var seen = keys + '|' + picture;
+    if (seen === touchKeys) return;
+    touchKeys = seen;
     var box = document.getElementById('keys');
     box.textContent = '';
     if (keys === 'title') {
@@ -442,6 +465,53 @@
     } else if (keys === 'replay') {
       replayKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[2], { key: String(k[0]) })); });
     }
+    if (picture) box.appendChild(makeButton('Picture of the shift', 'Picture', { action: 'picture' }));
+    refit();
+  }
+
+  // Another row of buttons takes its room from the picture, one fewer gives it back.
+  var controlsHeight = -1;
+  function refit() {
+    var a = document.getElementById('pad-a'), b = document.getElementById('pad-b');
+    var height = a.offsetHeight + b.offsetHeight;
+    if (height === controlsHeight) return;
+    controlsHeight = height;
+    fit();
+  }
+
+  // Whether a button came or went.
+  function updateLetters(letters, selected) {
+    var box = document.getElementById('letters');
+    var changed = false;
+    for (var gone in letterButtons) {
+      if (letters.indexOf(gone) < 0) {
+        letterButtons[gone].remove();
+        delete letterButtons[gone];
+        changed = true;
+      }
+    }
+    // From the last letter back, each before the one after it: letter order.
+    var after = null;
+    for (var i = letters.length - 1; i >= 0; --i) {
+      var c = letters[i];
+      var b = letterButtons[c];
+      if (!b) {
+        b = makeButton('Select ' + c.toUpperCase(), c.toUpperCase(), { action: 'letter', char: c });
+        letterButtons[c] = b;
+      }
+      if (b.nextSibling !== after || b.parentNode !== box) {
+        box.insertBefore(b, after);
+        changed = true;
+      }
+      b.classList.toggle('lit', c === selected);
+      after = b;
+    }
+    return changed;
+  }
+
+  // On a touch page the picture of the shift opens over the game and closes again.
+  function showShiftPicture(open) {
+    document.body.classList.toggle('shift-open', open && !!shown);
   }
 
   // ---- the loop --------------------------------------------------------------
