@@ -17,6 +17,9 @@ struct TMainMenuLine {
   int HelpRow;
   const char* HelpKeys;
   const char* HelpText;
+  // What a button for the line is called (the page's touch buttons): the skill line's
+  // name goes before each level, the volume line's before "down" and "up".
+  const char* Name;
   // Drawn and taken only once a pad is in use: the keyboard's menu keeps its gap.
   bool PadOnly;
 };

@@ -21,6 +21,7 @@
 #include "app/TickClock.h"
 #include "frontend/web/WebAudio.h"
 #include "game/Game.h"
+#include "game/MainMenu.h"
 #include "platform/AudioMixer.h"
 #include "platform/Files.h"
 #include "platform/FilePlaces.h"
@@ -458,6 +459,27 @@ EMSCRIPTEN_KEEPALIVE const char* web_touch() {
   j.Field("help", g.HelpShown());
   j.Field("picker", g.PickerShown());
   j.Field("offer", g.TrainingOffered());
+  // The main menu's keys as buttons, [key, name], from the menu's own lines.
+  j.Key("menu");
+  j.BeginArray();
+  auto button = [&j](char key, const std::string& name) {
+    j.BeginArray();
+    j.Value(std::string(1, key));
+    j.Value(name);
+    j.EndArray();
+  };
+  for (int i = 0; i < MainMenuLineCount; ++i) {
+    const TMainMenuLine& line = MainMenuLines()[std::size_t(i)];
+    if (i == MainMenuSkillLine) {
+      for (char level = '1'; level <= '5'; ++level) button(level, std::string(line.Name) + " " + level);
+    } else if (i == MainMenuVolumeLine) {
+      button('-', std::string(line.Name) + " down");
+      button('+', std::string(line.Name) + " up");
+    } else if (line.Key) {
+      button(line.Key, line.Name);
+    }
+  }
+  j.EndArray();
   j.EndObject();
   g_answer = j.Str();
   return g_answer.c_str();

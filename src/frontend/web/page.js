@@ -360,10 +360,7 @@
   // as its aircraft can be selected, so a finger already on it keeps its tap.
   var letterButtons = {};
 
-  // The main menu's keys besides its tappable lines; a replay's seeking keys.
-  var menuKeys = [['1', 'Skill 1'], ['2', 'Skill 2'], ['3', 'Skill 3'], ['4', 'Skill 4'], ['5', 'Skill 5'],
-                  ['T', 'Training'], ['R', 'Replay'], ['D', 'Demo'], ['L', 'Load career'], ['S', 'Sound'],
-                  ['-', 'Volume down'], ['+', 'Volume up'], ['X', 'Exit']];
+  // A replay's seeking keys (the main menu's keys come from the game, with its lines).
   var replayKeys = [[36, 'Start', '|<'], [33, 'Back a minute', '<<'], [34, 'Ahead a minute', '>>'],
                     [35, 'Last minute', '>|']];
 
@@ -461,7 +458,7 @@
       // The first visit's offer of the training takes T.
       box.appendChild(makeButton('Training', 'T', { char: 'T' }));
     } else if (keys === 'menu') {
-      menuKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[0], { char: k[0] })); });
+      now.menu.forEach(function (k) { box.appendChild(makeButton(k[1], k[0], { char: k[0] })); });
     } else if (keys === 'replay') {
       replayKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[2], { key: String(k[0]) })); });
     }
