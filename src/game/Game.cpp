@@ -851,6 +851,7 @@ void TGame::DrawMainMenu() const {
   for (int i = 0; i < MainMenuLineCount; ++i) {
     const TMainMenuLine& menuLine = MainMenuLines()[size_t(i)];
     if (menuLine.PadOnly && !PadUsed) continue;
+    // The volume and sound lines are formats for their values.
     char text[64];
     if (i == MainMenuVolumeLine)
       std::snprintf(text, sizeof text, menuLine.Label, volume);
