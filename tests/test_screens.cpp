@@ -165,17 +165,20 @@ TEST(Screens, TitleCreditLinesInTheirColours) {
   for (int x = 10; x < 650; ++x) EXPECT_NE(w.GetPixel(x, 500), 0xFF00u);
 }
 
-// The help of every screen, with and without a pad's column beside the keys, keeps
+// The help of every screen, for the keys, a touch page and a pad's column beside the keys, keeps
 // its text inside the picture: a line that runs past the right edge is cut off.
 TEST(Screens, HelpTextStaysInsideThePicture) {
   SetC64Colours();
   const std::vector<std::vector<int>> paths = {
       {}, {gsMainMenu}, {gsMainMenu, gsJobOffers}, {gsMainMenu, gsJobOffers, gsShift},
       {gsMainMenu, gsJobOffers, gsShift, gsPause}, {gsMainMenu, gsJobOffers, gsShift, gsShiftEnd, gsEvaluation}};
-  for (const bool pad : {false, true})
+  for (const TDevice device : {TDevice::Keys, TDevice::Touch, TDevice::Pad})
     for (const auto& path : paths) {
       TGame g(nullptr, nullptr);
-      g.PadUsed = pad;
+      g.PadUsed = device == TDevice::Pad;
+      g.TouchUsed = device == TDevice::Touch;
+      ASSERT_EQ(g.Device(), device);
+      const bool pad = device == TDevice::Pad;
       for (int state : path) g.SetState(state);
       g.ShowHelp();
       ASSERT_TRUE(g.HelpShown());
@@ -184,7 +187,7 @@ TEST(Screens, HelpTextStaysInsideThePicture) {
       for (int y = 11; y < 549; ++y)
         for (int x = 10 + 624; x < 10 + 629; ++x)
           ASSERT_EQ(w.GetPixel(x, y), Colour::MainMenuBackground)
-              << "help from state " << (path.empty() ? 0 : path.back()) << (pad ? " with a pad" : "") << ": text at (" << x - 10
+              << "help from state " << (path.empty() ? 0 : path.back()) << (pad ? " with a pad" : "") << (device == TDevice::Touch ? " on a touch page" : "") << ": text at (" << x - 10
               << ", " << y - 10 << ")";
     }
 }
