@@ -25,9 +25,9 @@ std::string Select(TDevice d, const std::string& letter) {
 
 std::string Report(TDevice d, const std::string& letter) {
   switch (d) {
-    case TDevice::Touch: return "SAY, THEN " + letter;
-    case TDevice::Pad: return letter + ", THEN WEST";
-    default: return "SHIFT AND " + letter;
+    case TDevice::Touch: return "TAP SAY, THEN " + letter;
+    case TDevice::Pad: return "SELECT " + letter + ", THEN WEST";
+    default: return "HOLD SHIFT, TYPE " + letter;
   }
 }
 

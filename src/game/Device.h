@@ -20,7 +20,8 @@ const char* Pause(TDevice d);
 const char* Help(TDevice d);
 // How an aircraft is selected: "TYPE A", "TAP A", "LB RB TO A".
 std::string Select(TDevice d, const std::string& letter);
-// How an aircraft is asked for a report: "SHIFT AND A", "SAY, THEN A", "A, THEN WEST".
+// How an aircraft is asked for a report: "HOLD SHIFT, TYPE A", "TAP SAY, THEN A",
+// "SELECT A, THEN WEST".
 std::string Report(TDevice d, const std::string& letter);
 // The first start's offer of the training, on the title screen.
 const char* TrainingOffer(TDevice d);

@@ -81,7 +81,7 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
   // Why an issue sent the lesson's aircraft somewhere else, for its hint.
   static const auto again = [](std::string why, const char* how) -> V {
     return V::Restart([why, how](const TTraining& t, TDevice d) -> TLines {
-      return {why, "AGAIN: SELECT " + t.Letter(0) + ", " + how, std::string("THEN ") + B::Issue(d) + "."};
+      return {why, "AGAIN: SELECT " + t.Letter(0) + ",", std::string(how) + " " + B::Issue(d) + "."};
     });
   };
   // The two of the conflict lesson met at one height.
@@ -298,14 +298,14 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
          if (!dot || p->TurnDirection != 0) return V::None();
          const std::string a = p->Name;
          if (p->Holding)
-           return again("THAT WAS A HOLD.", "RIGHT TWICE WHERE THE SCOPE STOPS,");
+           return again("THAT WAS A HOLD.", "RIGHT TWICE WHERE IT STOPS,");
          if (p->Heading == West && row == RunwayRow) return V::On();
          if (p->Heading == West)
            return again("THAT LINED " + a + " UP A ROW " + (row < RunwayRow ? "NORTH" : "SOUTH") + " OF ATL:",
-                        "RIGHT TWICE WHERE THE SCOPE STOPS,");
+                        "RIGHT TWICE WHERE IT STOPS,");
          if (p->Heading == South && row <= RunwayRow) return V::None();
          return again("THAT LEFT " + a + " ON " + Degrees(p->Heading) + ", NOT ON ATL'S ROW.",
-                      "RIGHT TWICE WHERE THE SCOPE STOPS,");
+                      "RIGHT TWICE WHERE IT STOPS,");
        }},
 
       {9, "A HOLD", ToTheVor, Still,
