@@ -191,3 +191,34 @@ TEST(Screens, HelpTextStaysInsideThePicture) {
               << ", " << y - 10 << ")";
     }
 }
+
+// The title's first-start offer and the replay picker's last line name the buttons of
+// the player's device: each device paints them its own way, inside the picture.
+TEST(Screens, TheOfferAndThePickerFollowTheDevice) {
+  SetC64Colours();
+  std::vector<TBitmap> offers, pickers;
+  for (const TDevice device : {TDevice::Keys, TDevice::Touch, TDevice::Pad}) {
+    TGame g(nullptr, nullptr);
+    g.PadUsed = device == TDevice::Pad;
+    g.TouchUsed = device == TDevice::Touch;
+    g.OfferTraining();
+    offers.push_back(PaintState(g));
+    for (int y = 440; y < 460; ++y)
+      for (int x = 10 + 624; x < 10 + 630; ++x) ASSERT_EQ(offers.back().GetPixel(x, y), 0u) << "the offer runs off the picture";
+    g.Confirm();
+    g.KeyPress('R');
+    ASSERT_TRUE(g.PickerShown());
+    pickers.push_back(PaintState(g));
+  }
+  auto same = [](const TBitmap& a, const TBitmap& b) {
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+  };
+  for (size_t a = 0; a < 3; ++a)
+    for (size_t b = a + 1; b < 3; ++b) {
+      EXPECT_FALSE(same(offers[a], offers[b])) << "devices " << a << " and " << b << " see the same offer";
+      EXPECT_FALSE(same(pickers[a], pickers[b])) << "devices " << a << " and " << b << " see the same picker";
+    }
+}

@@ -102,7 +102,7 @@ constexpr std::int32_t MaxReplaySpeed = 16;
 // The training's box, a title and three lines: over the scope's bottom rows (their
 // exit names included) in a shift; in the pause over the banner, above the
 // statistics' first line.
-constexpr int TrainingBoxTop = 450, TrainingPauseTop = 25, TrainingPitch = 19, TrainingBoxHeight = 90;
+constexpr int TrainingBoxTop = 450, TrainingPauseTop = 6, TrainingPitch = 19, TrainingBoxHeight = 90;
 
 struct TCareer {
   std::int32_t Rating = 0;
