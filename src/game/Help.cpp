@@ -105,7 +105,7 @@ const char* TouchLabelOf(const std::string& keys) {
     const char* keys;
     const char* touch;
   } kTouch[] = {
-      {"ENTER", "OK"},       {"ENTER ESC", "OK ESC"}, {"A-Z", "LETTERS"},      {"SHIFT A-Z", "SAY, LETTER"},
+      {"ENTER", "OK"},       {"ENTER ESC", "OK ESC"}, {"A-Z", "LETTERS"},      {"SHIFT A-Z", "SAY LETTER"},
       {"MOUSE", "TAP"},      {"PGUP PGDN", "<< >>"},  {"HOME END", "OUTER TWO"},
   };
   for (const auto& t : kTouch)
@@ -113,13 +113,19 @@ const char* TouchLabelOf(const std::string& keys) {
   return nullptr;
 }
 
-// A mouse's line said for a finger.
+// A mouse's line said for a finger, beside "TAP".
 std::string TouchWhat(const std::string& what) {
-  if (what == "CLICK SELECTS, WHEEL ALT.") return "TAP AN AIRCRAFT SELECTS IT";
-  std::string said = what;
-  const size_t click = said.find("CLICK");
-  if (click != std::string::npos) said.replace(click, 5, "TAP");
-  return said;
+  static const struct {
+    const char* mouse;
+    const char* touch;
+  } kTouch[] = {
+      {"CLICK SELECTS, WHEEL ALT.", "AN AIRCRAFT SELECTS IT"},
+      {"CLICK A LINE TWICE", "A LINE TWICE TAKES IT"},
+      {"A CLICK, THE MAIN MENU", "THE MAIN MENU"},
+  };
+  for (const auto& t : kTouch)
+    if (what == t.mouse) return t.touch;
+  return what;
 }
 
 }  // namespace
