@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Keys.h"
+#include "base/Bitmap.h"
 #include "game/Game.h"
 #include "game/Training.h"
 #include "sim/Airplane.h"
@@ -132,6 +133,8 @@ void PlayWholeTraining(TPlay& p, bool mistakes) {
     p.Keys({TKey::Left, TKey::Enter});
   }
   p.Char(plan("LA"));                     // 5: a turn and the altitude it was cleared to
+  EXPECT_NE(game.GetRadar()->StatusLine.find("descend->3000"), std::string::npos)
+      << "selected while climbing to 4000: " << game.GetRadar()->StatusLine;
   p.Keys({TKey::Left, TKey::Up, TKey::Enter});
   if (mistakes) {
     p.Char(plan("AD"));                   // 6: 2000 ft, then a turn
@@ -154,6 +157,8 @@ void PlayWholeTraining(TPlay& p, bool mistakes) {
   }
   }
   p.Char(plan("AD"));                     // 6: seen, and let go
+  EXPECT_NE(game.GetRadar()->StatusLine.find("cleared to land"), std::string::npos)
+      << "a departure under 1000 ft: " << game.GetRadar()->StatusLine;
   p.Key(TKey::Escape);
   ASSERT_TRUE(p.TickTo(7));
   if (mistakes) {
@@ -174,6 +179,9 @@ void PlayWholeTraining(TPlay& p, bool mistakes) {
   for (int i = 0; i < 1000 && !p.Still(); ++i) {
   }
   ASSERT_TRUE(p.Still()) << "the scope stops two rows above the runway";
+  const TAirplane* lining = game.GetRadar()->Slot(plan("BA") - 'a' + 1);
+  ASSERT_NE(lining, nullptr);
+  EXPECT_EQ(lining->Position.y, 8 * game.GetRadar()->CellHeight) << "stopped two rows above the runway";
   p.Char(plan("BA"));                     // 8: right to 270 where the scope stopped
   p.Keys({TKey::Right, TKey::Right, TKey::Enter});
   ASSERT_TRUE(p.TickTo(9));
@@ -185,6 +193,11 @@ void PlayWholeTraining(TPlay& p, bool mistakes) {
   for (int i = 0; i < 9; ++i) p.Key(TKey::Right);
   p.Key(TKey::Enter);
   ASSERT_TRUE(p.TickTo(10));
+  // The hold was flown before the lesson ended: the aircraft circles at the VOR.
+  const TAirplane* holding = game.GetRadar()->Slot(plan("LA") - 'a' + 1);
+  ASSERT_NE(holding, nullptr);
+  EXPECT_TRUE(holding->Holding);
+  EXPECT_NE(int(holding->Heading), 6) << "still flying west to the VOR";
   if (mistakes) {
     p.Char(plan("LA"));                   // 10: a plain letter
     p.Key(TKey::Escape);
@@ -195,6 +208,7 @@ void PlayWholeTraining(TPlay& p, bool mistakes) {
   ASSERT_TRUE(p.Still());
   for (int i = 0; i < 100; ++i) p.Tick();
   EXPECT_EQ(game.Training()->Lesson(), 10) << "the answer stays until the player goes on";
+  EXPECT_EQ(game.GetRadar()->StatusLine.rfind("This is", 0), 0u) << game.GetRadar()->StatusLine;
   p.Key(TKey::Enter);
   ASSERT_EQ(game.Training()->Lesson(), 11);
   if (mistakes) {
@@ -260,6 +274,28 @@ TEST(Training, EveryLessonInOrderThenTheMainMenuWithTheCareerAsItWas) {
     EXPECT_EQ(game.JobGrade, 9u);
     EXPECT_EQ(g.Messages(), 0);
   }
+}
+
+// In the pause the lesson's box stands above the statistics: their first line is in
+// sight.
+TEST(Training, ThePausesBoxLeavesTheStatisticsInSight) {
+  THeadlessGame g(7);
+  g.Session().Key(TKey::Enter);
+  g.Session().Char('t', false);
+  g.Session().Key(TKey::Escape);
+  ASSERT_EQ(g.Game().State(), gsPause);
+  TBitmap w(650, 560, 0);
+  g.Game().Paint(10, 10, w);
+  // The box is black inside its frame; the statistics have no black (the menu lines
+  // under them are).
+  auto blackIn = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = 10 + top; y < 10 + bottom; ++y)
+      for (int x = 10 + 1; x < 10 + 629; ++x) n += w.GetPixel(x, y) == 0u;
+    return n;
+  };
+  EXPECT_GT(blackIn(0, 118), 10000) << "the box above the statistics";
+  EXPECT_EQ(blackIn(118, 490), 0) << "the box over the statistics";
 }
 
 // The career's shift after a training is the shift it would have been without one:
