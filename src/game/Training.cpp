@@ -236,7 +236,7 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
                      std::string("UP TO CLIMB->4000, ") + B::Issue(d) + "."};
            });
          }
-         return again("THAT SENT " + p->Name + " ELSEWHERE: IT LEAVES AT 4000.", "UP TO CLIMB->4000, NO TURN,");
+         return again("THAT SENT " + p->Name + " OFF ITS WAY TO DAL.", "UP TO CLIMB->4000, NO TURN,");
        }},
       {6, "A HAND-OFF", Keep, 4,
        [](const TTraining& t, TDevice) -> TLines {
