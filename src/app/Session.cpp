@@ -90,6 +90,12 @@ void TSession::Pad(TPadButton button) {
   form_->Invalidate();
 }
 
+void TSession::TouchShown() {
+  if (!form_->Game()) return;
+  form_->Game()->TouchUsed = true;
+  form_->Invalidate();
+}
+
 void TSession::PadConnected(bool connected) {
   if (!connected) FocusLost();
 }

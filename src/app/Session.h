@@ -76,6 +76,9 @@ class TSession {
   // A pad plugged in or pulled out; pulling it out mid-shift pauses the shift as
   // losing the focus does.
   void PadConnected(bool connected);
+  // The front end shows touch controls (the page on a phone): the game's texts name
+  // their buttons from now on.
+  void TouchShown();
   // The two private messages: WM_USER_START_DEMO and WM_USER_QUIT.
   void Message(int message);
   // The window lost the keyboard focus: a shift pauses, unless the autopilot plays.

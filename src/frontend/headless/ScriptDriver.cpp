@@ -131,6 +131,11 @@ class TDriver {
         session_->Pad(*button);
       }
       return AfterEvent();
+    } else if (cmd == "touch") {
+      // The page's touch controls are shown: a touch player is there.
+      if (!args.empty()) throw TBadLine{"touch takes no argument"};
+      session_->TouchShown();
+      return AfterEvent();
     } else if (cmd == "message") {
       if (args.size() != 1 || (args[0] != "demo" && args[0] != "quit"))
         throw TBadLine{"message takes 'demo' or 'quit'"};

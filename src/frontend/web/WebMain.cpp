@@ -372,6 +372,10 @@ EMSCRIPTEN_KEEPALIVE void web_wheel(int notches) {
   if (g_game) g_game->Wheel(notches);
 }
 EMSCRIPTEN_KEEPALIVE int web_pad(int held, int stickX, int stickY) { return g_game ? g_game->Pad(held, stickX, stickY) : 0; }
+// The page shows its touch controls: the game's texts name their buttons.
+EMSCRIPTEN_KEEPALIVE void web_touch_shown() {
+  if (g_game) g_game->Session().TouchShown();
+}
 EMSCRIPTEN_KEEPALIVE void web_pad_connected(int connected) {
   if (g_game) g_game->PadConnected(connected != 0);
 }

@@ -370,7 +370,10 @@
     document.body.classList.toggle('touch', touchShown);
     var buttons = document.querySelectorAll('#pad-b button, #shift-close');
     for (var i = 0; i < buttons.length; ++i) wireButton(buttons[i]);
-    if (touchShown) updateTouch();
+    if (touchShown) {
+      Module._web_touch_shown();
+      updateTouch();
+    }
     fit();
   }
 
