@@ -23,10 +23,10 @@ target_link_options(tarmivo_web PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/tarmivo/share/tarmivo/assets/sounds"
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']")
-# The page itself, the README it links to, what installs it as an app (the manifest
-# and its icons) and the service worker that keeps it offline, named by the build.
+# The README the page links to, what installs it as an app (the manifest and its
+# icons), then the page itself and the service worker that keeps it offline, both
+# naming the build.
 add_custom_command(TARGET tarmivo_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.md
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/manifest.webmanifest
           ${CMAKE_BINARY_DIR}/manifest.webmanifest
