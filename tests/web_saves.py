@@ -216,7 +216,8 @@ def main():
         got = state()
         if got["messages"] != [TOO_LARGE]:
             fail("a file too large for a replay gave the messages %s" % got["messages"], browser)
-        if browser.evaluate("HEAPU8.length") - heap >= 64 << 20:
+        # The game's memory has room to spare, but not 64 MB of it.
+        if browser.evaluate("HEAPU8.length") - heap >= 16 << 20:
             fail("a file too large for a replay was read into the game's memory", browser)
         if sorted(browser.evaluate("window.tarmivo.files()")) != sorted(replays + recovered):
             fail("a file too large for a replay was stored", browser)
