@@ -5,15 +5,15 @@ its journal, and the storage holds all of it; a new visit never takes the shift 
 living tab plays, recovers a closed tab's shift once and only once; a file too large
 for a replay is refused before it is read; and a visit during a deploy that fails
 (the page answering 503, a new build's code half there) still plays one whole build
-from the offline copy.
+from the offline copy. On the way, the page's state() is the native driver's `state`.
 
     web_saves.py PROGRAM WEB_DIR [--shots DIR]
 
-PROGRAM is the native game (unused: the command line of every browser test), WEB_DIR
-the browser build (./web.sh makes build-web/)."""
+PROGRAM is the native game, WEB_DIR the browser build (./web.sh makes build-web/)."""
 import functools
 import json
 import os
+import subprocess
 import sys
 import tempfile
 
@@ -60,9 +60,25 @@ class Deploy(QuietHandler):
             super().do_GET()
 
 
+# Into the training, whose lesson the state names too.
+TRAINING = [("key enter", "Enter"), ("char t", "t"), ("tick 30", 30)]
+
+
+def native_state(program, folder):
+    env = dict(os.environ, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"),
+               XDG_DATA_HOME=os.path.join(folder, "data"), SDL_AUDIODRIVER="dummy")
+    run = subprocess.run([program, "--headless", "--seed", str(SEED)],
+                         input="\n".join([line for line, _ in TRAINING] + ["state"]) + "\n",
+                         text=True, capture_output=True, cwd=folder, env=env, timeout=60)
+    if run.returncode != 0:
+        fail("the native driver failed: " + run.stderr[-2000:])
+    return json.loads(run.stdout.strip().splitlines()[-1])
+
+
 def main():
     args = page_arguments()
     folder = tempfile.mkdtemp(prefix="tarmivo-saves-")
+    native = native_state(os.path.abspath(args.program), folder)
     server = serve(args.web_dir)
     server.RequestHandlerClass = functools.partial(Deploy, directory=args.web_dir)
     url = "http://127.0.0.1:%d/index.html?seed=%d&test=1" % (server.server_address[1], SEED)
@@ -108,6 +124,19 @@ def main():
         browser.evaluate("window.tarmivo.whenSaved().then(() => true)", timeout=20)
 
     try:
+        # The page's state is the driver's, running aside.
+        visit()
+        for _, action in TRAINING:
+            if isinstance(action, int):
+                step(action)
+            else:
+                browser.press(action)
+        page = state()
+        if page.pop("running") is not True or page != native:
+            fail("the page's state differs from the driver's:\n%s\n%s" % (json.dumps(page), json.dumps(native)),
+                 browser)
+        browser.close_page()
+
         # Tab A waits on the main menu while tab B plays a shift and stores its journal.
         tab_a = visit()
         main_menu("")
