@@ -115,8 +115,8 @@ std::vector<std::string> JournalsInReplayFolder() {
 // installed page is a tab like any other). So:
 // - A change of the journal is each write-out of the running shift (every
 //   JournalTicks of play, a pause, a lost focus, a hidden or closing page) and its
-//   removal (the shift ended or abandoned, the game quit, the journal recovered). The
-//   log counts its own journal's changes (TLogForm::JournalChanges).
+//   removal (the shift ended or abandoned, the game quit). The log counts its own
+//   journal's changes (TLogForm::JournalChanges).
 // - Each change is stored right after the event that made it, and only that file is
 //   stored: written, replaced or removed in IndexedDB by itself (page.js's storeFile).
 //   Every other saved file (a replay, the career, the settings) is stored the same
@@ -124,7 +124,8 @@ std::vector<std::string> JournalsInReplayFolder() {
 // - As a visit starts, every journal whose tab holds no lock any more (and the one
 //   name older pages used) becomes a replay, and its removal is stored at once: a
 //   journal is recovered once. A journal whose tab still holds its lock is that tab's
-//   shift in play and is left alone.
+//   shift in play and is left alone. A browser without Web Locks names no tab living,
+//   and every journal found is recovered (a copy too many rather than a shift lost).
 class TWebGame {
  public:
   // tab names this tab's journal; liveTabs are the tabs that hold their locks now.
