@@ -237,7 +237,8 @@ void TLogForm::EndJournal() {
 std::string TLogForm::RecoverJournal(const std::string& journalFile) {
   std::string saved;
   try {
-    Platform::TakeLeftJournal(Platform::ReplayFolder() + "/" + journalFile, MaxLogBytes, [&saved](const std::string& content) {
+    const std::string path = Platform::ReplayFolder() + "/" + journalFile;
+    Platform::TakeLeftJournal(path, MaxLogBytes, [&saved](const std::string& content) {
       // The map name of its start line names the file, as when saving.
       const TStringList lines = StringList::SplitLines(content);
       std::string mapName;

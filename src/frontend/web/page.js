@@ -725,8 +725,8 @@
     var live = liveTabs ? liveTabs.join('\n') : '';
     var status = withString(tab, function (tabPtr) {
       return withString(live, function (livePtr) {
-        return seed === null ? Module._web_start(0, test, autopilot, tabPtr, livePtr)
-                             : withString(seed, function (p) { return Module._web_start(p, test, autopilot, tabPtr, livePtr); });
+        var begin = function (seedPtr) { return Module._web_start(seedPtr, test, autopilot, tabPtr, livePtr); };
+        return seed === null ? begin(0) : withString(seed, begin);
       });
     });
     if (status !== 0) return;
