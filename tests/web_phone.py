@@ -234,7 +234,7 @@ def main():
         # server gone the page still starts and reaches the main menu.
         browser.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
         browser.wait_for("caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))"
-                         ".then(all => all.some(list => list.length >= 9))", timeout=30)
+                         ".then(all => all.some(list => list.length >= 8))", timeout=30)
         server.shutdown()
         server.server_close()
         browser.navigate(url)

@@ -14,6 +14,7 @@ TSession::TSession(const TSessionOptions& options, TPlatformServices services) :
   // last here because its game holds the other two from the start.
   if (options.Sound) sound_ = std::make_unique<TSnd>();
   log_.JournalEnabled = options.Journal;
+  if (!options.JournalFile.empty()) log_.JournalFile = options.JournalFile;
   form_ = std::make_unique<TForm1>(seed, &log_, sound_.get());
   // A shift the last run did not live to end comes back as a replay file.
   if (options.Journal) {

@@ -42,6 +42,9 @@ struct TSessionOptions {
   // start, the recovery of one left behind. Harnesses that run shifts by the
   // thousand turn it off.
   bool Journal = true;
+  // The journal's file name in the replay folder; empty for the usual one. The page
+  // gives each tab its own, so two tabs never write or recover one another's.
+  std::string JournalFile;
 };
 
 class TSession {

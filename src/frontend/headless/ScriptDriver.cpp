@@ -12,6 +12,7 @@
 
 #include "app/Session.h"
 #include "autopilot/Autopilot.h"
+#include "game/StateJson.h"
 #include "platform/AudioPlayer.h"
 #include "base/Json.h"
 #include "platform/silent/SilentAudio.h"

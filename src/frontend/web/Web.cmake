@@ -11,7 +11,7 @@ target_link_libraries(tarmivo_web PRIVATE tarmivo_core)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web)
 set_target_properties(tarmivo_web PROPERTIES OUTPUT_NAME tarmivo SUFFIX .js
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-                                             LINK_DEPENDS "${WEB_DIR}/page.js;${WEB_DIR}/index.html;${WEB_DIR}/sw.js.in;${WEB_DIR}/manifest.webmanifest")
+                                             LINK_DEPENDS "${WEB_DIR}/page.js;${WEB_DIR}/index.html;${WEB_DIR}/sw.js.in;${WEB_DIR}/manifest.webmanifest;${CMAKE_SOURCE_DIR}/README.md;${CMAKE_SOURCE_DIR}/data/icons/192x192/tarmivo.png;${CMAKE_SOURCE_DIR}/data/icons/512x512/tarmivo.png;${CMAKE_SOURCE_DIR}/tools/web-build-id.cmake")
 target_link_options(tarmivo_web PRIVATE
   -fwasm-exceptions
   -sENVIRONMENT=web
@@ -23,10 +23,11 @@ target_link_options(tarmivo_web PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/tarmivo/share/tarmivo/assets/sounds"
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']")
-# The page itself, the README it links to, what installs it as an app (the manifest
-# and its icons) and the service worker that keeps it offline, named by the build.
+# The README the page links to, what installs it as an app (the manifest and its
+# icons), then the page itself and the service worker that keeps it offline, both
+# naming the build. Each of these files is in LINK_DEPENDS: a change to any of them
+# makes a new build, with a new name.
 add_custom_command(TARGET tarmivo_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.md
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/manifest.webmanifest
           ${CMAKE_BINARY_DIR}/manifest.webmanifest

@@ -29,7 +29,7 @@
     files: function () { return answer(Module._web_files()); },
     state: function () { return answer(Module._web_state()); },
     // Resolves once every saved file has reached IndexedDB.
-    whenSaved: function () { return new Promise(function (resolve) { afterSync(resolve); }); },
+    whenSaved: function () { return new Promise(function (resolve) { afterStored(resolve); }); },
     // The sound's state: 'none' before the first key or click (or without WebAudio),
     // else the audio context's ('running', 'suspended').
     audioState: function () { return audio ? audio.state : 'none'; },
@@ -604,32 +604,102 @@
   }
 
   // ---- files -----------------------------------------------------------------
+  //
+  // The home folder lives in the page's memory, loaded from IndexedDB before the game
+  // starts (in the database and the form of emscripten's IDBFS). The game tells the
+  // page of every file it changed (a save; its journal's write-out or removal:
+  // WebMain.cpp says when, and which tab a journal belongs to), and the page stores
+  // that one file, in the order of the changes: written when it is in memory, removed
+  // from storage when it is gone. Nothing else in storage is touched, so whatever
+  // another tab (or the installed page) stored stays. A file another tab stored comes
+  // into this tab's memory as well (a BroadcastChannel names it), so that the replay
+  // picker lists it and a new replay takes a name nobody has.
 
-  var syncing = false, syncAgain = false, syncWaiters = [];
+  var HOME = '/home/web_user';
+  // This tab's name: its journal's and its lock's.
+  var tab = Array.prototype.map.call(crypto.getRandomValues(new Uint8Array(8)), function (b) {
+    return (b + 256).toString(16).substring(1);
+  }).join('');
+  var storing = Promise.resolve(), unstored = 0, storedWaiters = [];
+  var otherTabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('tarmivo-files') : null;
 
-  function sync(retry) {
-    if (syncing) { syncAgain = true; return; }
-    syncing = true;
-    FS.syncfs(false, function (err) {
-      syncing = false;
-      // A file the game removed while its copy was on the way (the journal at a
-      // shift's end) fails the store; storing again from what is there now mends it.
-      if (err && !retry) { syncAgain = false; sync(true); return; }
-      if (err) message('Your saved files could not be stored in this browser (' + err + ').');
-      if (syncAgain) { syncAgain = false; sync(); return; }
-      var waiters = syncWaiters;
-      syncWaiters = [];
+  function fileStore(mode, use) {
+    return new Promise(function (resolve, reject) {
+      IDBFS.getDB(HOME, function (err, db) {
+        if (err) { reject(err); return; }
+        var transaction = db.transaction([IDBFS.DB_STORE_NAME], mode);
+        var answer = {};
+        transaction.oncomplete = function () { resolve(answer.value); };
+        transaction.onerror = transaction.onabort = function () { reject(transaction.error); };
+        use(transaction.objectStore(IDBFS.DB_STORE_NAME), answer);
+      });
+    });
+  }
+
+  // A file or folder of memory as IDBFS stores it; null when it is not there.
+  function entryInMemory(path) {
+    var stat;
+    try { stat = FS.stat(path); } catch (err) { return null; }
+    if (FS.isDir(stat.mode)) return { timestamp: stat.mtime, mode: stat.mode };
+    if (!FS.isFile(stat.mode)) return null;
+    return { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) };
+  }
+
+  function parentOf(path) { return path.substring(0, path.lastIndexOf('/')); }
+
+  // Makes the stored copy of path what memory holds now.
+  function storeFile(path) {
+    ++unstored;
+    storing = storing.then(function () {
+      return fileStore('readwrite', function (store, answer) {
+        // Its folders first: a visit loads them before it.
+        var folders = [];
+        for (var at = parentOf(path); at.length > HOME.length; at = parentOf(at)) folders.unshift(at);
+        folders.forEach(function (folder) {
+          var entry = entryInMemory(folder);
+          if (entry) store.put(entry, folder);
+        });
+        var entry = entryInMemory(path);
+        if (entry) store.put(entry, path);
+        else store.delete(path);
+        answer.value = !!entry;
+      }).then(function (kept) {
+        if (kept && otherTabs) otherTabs.postMessage({ stored: path });
+      });
+    }).catch(function (err) {
+      message('Your saved files could not be stored in this browser (' + err + ').');
+    }).then(function () {
+      if (--unstored > 0) return;
+      var waiters = storedWaiters;
+      storedWaiters = [];
       waiters.forEach(function (w) { w(); });
     });
   }
 
-  function afterSync(then) {
-    if (!syncing) then();
-    else syncWaiters.push(then);
+  function afterStored(then) {
+    if (unstored === 0) then();
+    else storedWaiters.push(then);
+  }
+
+  // Another tab stored a file: this tab's memory takes it unless it holds the same or a
+  // newer copy. A journal stays with its own tab.
+  function storedByOtherTab(event) {
+    var path = event.data && event.data.stored;
+    if (typeof path !== 'string' || path.indexOf(HOME + '/') !== 0 || /\/\.current-shift/.test(path)) return;
+    fileStore('readonly', function (store, answer) {
+      store.get(path).onsuccess = function (e) { answer.value = e.target.result; };
+    }).then(function (entry) {
+      if (!entry || !entry.contents) return;
+      var mine = entryInMemory(path);
+      if (mine && mine.timestamp.getTime() >= entry.timestamp.getTime()) return;
+      FS.mkdirTree(parentOf(path));
+      FS.writeFile(path, entry.contents);
+      FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+    }).catch(function (err) { console.warn('tarmivo: another tab\'s file not taken (' + err + ')'); });
   }
 
   function saved(path, offer) {
-    sync();
+    storeFile(path);
     if (!offer) return;
     // A saved replay also goes to the player's own disk.
     var blob = new Blob([FS.readFile(path)], { type: 'text/plain' });
@@ -650,6 +720,7 @@
     } finally {
       Module._free(ptr);
     }
+    afterInput();
   }
 
   function chooseUpload() {
@@ -659,10 +730,18 @@
     input.click();
   }
 
+  // A file larger than a replay can be is never read: the game says so and closes
+  // its picker.
   function onUploadChosen() {
     var input = document.getElementById('upload');
     var file = input.files && input.files[0];
     if (!file) return;
+    if (file.size > Module._web_upload_limit()) {
+      withString(file.name, function (namePtr) { Module._web_upload(namePtr, 0, file.size); });
+      afterInput();
+      canvas.focus();
+      return;
+    }
     file.arrayBuffer().then(function (data) {
       uploadBytes(file.name, new Uint8Array(data));
       canvas.focus();
@@ -677,15 +756,35 @@
     });
   }
 
-  // The stored files first, then the game.
+  // This tab's lock, held for as long as the tab lives; then the tabs whose locks are
+  // held now, whose journals are theirs (null where the browser has no Web Locks:
+  // every journal left is then recovered, for no tab can be told to live).
+  function claimTab() {
+    var locks = navigator.locks;
+    if (!locks) return Promise.resolve(null);
+    return new Promise(function (held) {
+      locks.request('tarmivo-tab-' + tab, function () {
+        held();
+        return new Promise(function () { });
+      });
+    }).then(function () { return locks.query(); }).then(function (now) {
+      return now.held.map(function (lock) { return lock.name; })
+        .filter(function (name) { return name.indexOf('tarmivo-tab-') === 0; })
+        .map(function (name) { return name.substring('tarmivo-tab-'.length); });
+    }).catch(function () { return null; });
+  }
+
+  // This tab's lock, the stored files, then the game.
   function loadFiles() {
-    FS.syncfs(true, function (err) {
-      if (err) message('Saved files could not be read from this browser (' + err + '); playing without them.');
-      start();
+    claimTab().then(function (liveTabs) {
+      FS.syncfs(true, function (err) {
+        if (err) message('Saved files could not be read from this browser (' + err + '); playing without them.');
+        start(liveTabs);
+      });
     });
   }
 
-  function start() {
+  function start(liveTabs) {
     canvas = document.getElementById('screen');
     context2d = canvas.getContext('2d');
     fit();
@@ -693,8 +792,13 @@
     var seed = params.get('seed');
     var test = testPage ? 1 : 0;
     var autopilot = params.get('autopilot') === '1' ? 1 : 0;
-    var status = seed === null ? Module._web_start(0, test, autopilot)
-                               : withString(seed, function (p) { return Module._web_start(p, test, autopilot); });
+    var live = liveTabs ? liveTabs.join('\n') : '';
+    var status = withString(tab, function (tabPtr) {
+      return withString(live, function (livePtr) {
+        var begin = function (seedPtr) { return Module._web_start(seedPtr, test, autopilot, tabPtr, livePtr); };
+        return seed === null ? begin(0) : withString(seed, begin);
+      });
+    });
     if (status !== 0) return;
     running = true;
     hooks.ready = true;
@@ -708,6 +812,7 @@
     if (input) input.addEventListener('change', onUploadChosen);
     setUpTouch();
     keepOffline();
+    if (otherTabs) otherTabs.onmessage = storedByOtherTab;
     canvas.focus();
     // A phone kills a page in the background without warning: the shift's journal
     // is stored as the page goes out of sight or away.
@@ -727,7 +832,7 @@
   }
 
   Module.tarmivoPage = {
-    put: put, message: message, saved: saved, storeFiles: sync, chooseUpload: chooseUpload, loadFiles: loadFiles,
+    put: put, message: message, saved: saved, storeFile: storeFile, chooseUpload: chooseUpload, loadFiles: loadFiles,
     pictureDue: pictureDue, shiftPicture: shiftPicture,
     audioStart: audioStart, audioStop: audioStop, audioPoll: audioPoll, audioGain: audioGain,
     rumble: rumble
