@@ -327,6 +327,9 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   // The very first visit (no settings file stored yet) offers the training; a test
   // page starts as it always has.
   options.OfferTraining = !test && !Platform::FileExists(SettingsPath());
+  // The recordings come after the first picture: the page fetches them then and
+  // calls web_recordings_arrived.
+  options.RecordingsLater = true;
   InitColourScheme();
   const std::string settings = TakeSettingsMessage();
   if (!settings.empty()) page_message(settings.c_str());
@@ -347,6 +350,11 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   // chooser only then. The picker stays up until the file has come.
   g_game->Session().Game().SetPickerExtraEntry(kUploadEntry, [] { page_choose_upload(); });
   return 0;
+}
+
+// The page has written the fetched recordings into the asset folder.
+EMSCRIPTEN_KEEPALIVE void web_recordings_arrived() {
+  if (g_game) g_game->Session().ReadRecordings();
 }
 
 EMSCRIPTEN_KEEPALIVE int web_frame() {
