@@ -489,6 +489,9 @@ int main() {
   // The home folder is kept in IndexedDB; the page loads it, then calls web_start.
   EM_ASM({
     FS.mkdirTree('/tarmivo/bin');
+    // The asset folder is there from the start, so that the page keeps its files where
+    // an installed game does (Platform::FilePlaces); the recordings arrive in it later.
+    FS.mkdirTree('/tarmivo/share/tarmivo/assets/sounds');
     FS.mkdirTree('/home/web_user');
     FS.mount(IDBFS, {}, '/home/web_user');
     Module.tarmivoPage.loadFiles();
