@@ -1,5 +1,5 @@
 # The browser build (emcmake cmake -S . -B build-web; ./web.sh does it): the core
-# and src/frontend/web linked into tarmivo.js + tarmivo.wasm, the assets packed
+# and src/frontend/web linked into tarmivo.js + tarmivo.wasm, the recordings packed
 # into tarmivo.data, and the page, index.html.
 #
 # The game reports its errors as C++ exceptions and catches them; WebAssembly's own
@@ -19,10 +19,19 @@ target_link_options(tarmivo_web PRIVATE
   -sINITIAL_MEMORY=33554432
   -lidbfs.js
   "SHELL:--pre-js ${WEB_DIR}/page.js"
-  # The demo log is built into the program; the page needs only the recordings.
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/tarmivo/share/tarmivo/assets/sounds"
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']")
+# The recordings in one file, tarmivo.data, which the page fetches once the game has
+# shown its first picture (the demo log is built into the program).
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+file(GLOB_RECURSE WEB_SOUNDS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.wav)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarmivo.data
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/pack-sounds.py ${CMAKE_SOURCE_DIR}/assets/sounds
+          ${CMAKE_BINARY_DIR}/tarmivo.data
+  DEPENDS ${WEB_SOUNDS} ${CMAKE_SOURCE_DIR}/tools/pack-sounds.py
+  VERBATIM)
+add_custom_target(tarmivo_web_sounds DEPENDS ${CMAKE_BINARY_DIR}/tarmivo.data)
+add_dependencies(tarmivo_web tarmivo_web_sounds)
 # The README the page links to, what installs it as an app (the manifest and its
 # icons), then the page itself and the service worker that keeps it offline, both
 # naming the build. Each of these files is in LINK_DEPENDS: a change to any of them

@@ -138,6 +138,9 @@ class TWebGame {
     // The very first visit (no settings file stored yet) offers the training; a test
     // page starts as it always has.
     options.OfferTraining = !test && !Platform::FileExists(SettingsPath());
+    // The recordings come after the first picture: the page fetches them then and
+    // calls web_recordings_arrived.
+    options.RecordingsLater = true;
     InitColourScheme();
     const std::string settings = TakeSettingsMessage();
     if (!settings.empty()) page_message(settings.c_str());
@@ -480,6 +483,11 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot, co
   return 0;
 }
 
+// The page has written the fetched recordings into the asset folder.
+EMSCRIPTEN_KEEPALIVE void web_recordings_arrived() {
+  if (g_game) g_game->Session().ReadRecordings();
+}
+
 EMSCRIPTEN_KEEPALIVE int web_frame() {
   if (!g_game) return 0;
   g_game->Frame();
@@ -609,6 +617,9 @@ int main() {
   // The home folder is kept in IndexedDB; the page loads it, then calls web_start.
   EM_ASM({
     FS.mkdirTree('/tarmivo/bin');
+    // The asset folder is there from the start, so that the page keeps its files where
+    // an installed game does (Platform::FilePlaces); the recordings arrive in it later.
+    FS.mkdirTree('/tarmivo/share/tarmivo/assets/sounds');
     FS.mkdirTree('/home/web_user');
     FS.mount(IDBFS, {}, '/home/web_user');
     Module.tarmivoPage.loadFiles();

@@ -48,7 +48,10 @@
     // Letters the touch controls offer in place of the game's (a string such as
     // 'abc'), for a test of the layout with more aircraft than a scene has; null: the
     // game's own.
-    touchLetters: null
+    touchLetters: null,
+    // When the recordings had arrived (fetched after the first picture) and the game
+    // had read them (performance.now()); null before.
+    soundsReadyMs: null
   };
   window.tarmivo = hooks;
 
@@ -603,6 +606,36 @@
     if (volume) volume.gain.value = percent / 100;
   }
 
+  // The recordings come after the first picture, so that a slow network or a slow
+  // phone shows the title first. A phrase asked for before they are here is
+  // silent; without them at all the game plays on silently.
+  var SOUNDS = '/tarmivo/share/tarmivo/assets/sounds/';
+
+  function fetchSounds() {
+    fetch('tarmivo.data').then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (data) {
+      // One line of JSON, [[path, size], ...], then the files one after the other.
+      var bytes = new Uint8Array(data);
+      var end = bytes.indexOf(10);
+      if (end < 0) throw new Error('no index');
+      var index = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+      var at = end + 1;
+      index.forEach(function (entry) {
+        var path = SOUNDS + entry[0];
+        if (at + entry[1] > bytes.length) throw new Error('cut short');
+        FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+        FS.writeFile(path, bytes.subarray(at, at + entry[1]));
+        at += entry[1];
+      });
+      Module._web_recordings_arrived();
+      hooks.soundsReadyMs = performance.now();
+    }).catch(function (err) {
+      console.warn('tarmivo: no sound recordings (' + err + '); playing without sound');
+    });
+  }
+
   // ---- files -----------------------------------------------------------------
   //
   // The home folder lives in the page's memory, loaded from IndexedDB before the game
@@ -802,6 +835,8 @@
     if (status !== 0) return;
     running = true;
     hooks.ready = true;
+    // The first picture is on the canvas: once the browser has shown it, the sounds.
+    window.requestAnimationFrame(function () { setTimeout(fetchSounds, 0); });
     window.addEventListener('keydown', onKey);
     canvas.addEventListener('pointerdown', onMouseDown);
     canvas.addEventListener('pointerup', onMouseDown);
