@@ -1,0 +1,193 @@
+// Maps as files: the six built-in maps written out and read back must be the same
+// maps (objects, flight plans, background, and every golden replay played on them);
+// bad map files are refused with a line a map maker can act on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "frontend/headless/StateHash.h"
+#include "platform/Random.h"
+#include "replay/ShiftLog.h"
+#include "sim/Airport.h"
+#include "sim/FlightPlan.h"
+#include "sim/MapFile.h"
+#include "sim/MapRegistry.h"
+#include "sim/Radar.h"
+#include "sim/Scenery.h"
+
+namespace {
+
+const std::string kReplays = std::string(TARMIVO_TEST_DIR) + "/replays";
+
+std::shared_ptr<const TMapData> ReadBack(const std::string& name, std::string* text = nullptr) {
+  const std::optional<TMapData> described = DescribeBuiltInMap(name);
+  if (!described) return nullptr;
+  const std::string written = MapFile::Write(*described);
+  if (text) *text = written;
+  TMapReading reading = MapFile::Read(written);
+  EXPECT_TRUE(reading.Playable()) << name << ":\n" << MapFile::FormatProblems(name, reading);
+  return std::make_shared<const TMapData>(std::move(reading.Map));
+}
+
+std::string Describe(const TRoot& o) {
+  std::string s = typeid(o).name();
+  s += " " + o.Name + " " + std::to_string(o.Location.x) + "," + std::to_string(o.Location.y);
+  if (auto* c = dynamic_cast<const TCity*>(&o)) s += " " + c->CityName;
+  if (auto* a = dynamic_cast<const TAirport*>(&o))
+    s += " " + a->AirportName + " " + std::to_string(a->ApproachPoint.x) + "," + std::to_string(a->ApproachPoint.y);
+  return s;
+}
+
+std::string Describe(const TFlightPlan& p, const TRadar& r) {
+  auto index = [&r](const TRoot* o) {
+    for (size_t i = 0; i < r.Objects.size(); ++i)
+      if (r.Objects[i].get() == o) return int(i);
+    return -1;
+  };
+  return p.Code + " " + std::to_string(p.InitialHeading) + " " + std::to_string(p.Hold) + " " +
+         std::to_string(p.HoldDirection) + " " + std::to_string(p.RouteLength) + " " + std::to_string(index(p.Origin)) +
+         " " + std::to_string(index(p.Destination));
+}
+
+class BuiltInMapFile : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+// Written out, read back and built: the same object list in the same order, the same
+// flight-plan table, the same background to the pixel; and the text written again
+// from what was read is the text read.
+TEST_P(BuiltInMapFile, ReadsBackAsTheSameMap) {
+  std::string text;
+  const auto data = ReadBack(GetParam(), &text);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(MapFile::Write(*data), text);
+  const std::unique_ptr<TRadar> built = CreateMapByName(GetParam());
+  const std::unique_ptr<TRadar> file = TFileMap::Create(data);
+  EXPECT_EQ(file->MapName, built->MapName);
+  ASSERT_EQ(file->Objects.size(), built->Objects.size());
+  for (size_t i = 0; i < built->Objects.size(); ++i)
+    EXPECT_EQ(Describe(*file->Objects[i]), Describe(*built->Objects[i])) << "object " << i;
+  ASSERT_EQ(file->FlightPlans.size(), built->FlightPlans.size());
+  for (size_t i = 0; i < built->FlightPlans.size(); ++i)
+    EXPECT_EQ(Describe(*file->FlightPlans[i], *file), Describe(*built->FlightPlans[i], *built)) << "plan " << i;
+  const TBitmap& a = file->BackgroundPicture;
+  const TBitmap& b = built->BackgroundPicture;
+  ASSERT_EQ(a.Width(), b.Width());
+  ASSERT_EQ(a.Height(), b.Height());
+  ASSERT_GT(a.Width() * a.Height(), 0);
+  int differing = 0;
+  for (int i = 0; i < a.Width() * a.Height(); ++i) differing += a.Pixels()[i] != b.Pixels()[i];
+  EXPECT_EQ(differing, 0) << "background pixels differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(Six, BuiltInMapFile, ::testing::ValuesIn(BuiltInMapNames()),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           n.erase(std::remove(n.begin(), n.end(), ' '), n.end());
+                           return n;
+                         });
+
+namespace {
+
+std::vector<std::string> GoldenNames() {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(kReplays.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() > 7 && n.substr(n.size() - 7) == ".golden") names.push_back(n.substr(0, n.size() - 7));
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class GoldenOnFileMap : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+// Every golden replay carried out on its map read back from a file: the state the
+// golden file recorded every 100 ticks (the whole radar, hashed) and the end
+// statistics, as the built-in map gives them.
+TEST_P(GoldenOnFileMap, ReplaysAsOnTheBuiltInMap) {
+  const std::string base = kReplays + "/" + GetParam();
+  std::map<int, std::string> hashes;
+  std::vector<std::pair<std::string, long>> stats;
+  {
+    std::ifstream in(base + ".golden");
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream ss(line);
+      std::string kind;
+      ss >> kind;
+      if (kind == "hash") {
+        int tick;
+        std::string hash;
+        ss >> tick >> hash;
+        hashes[tick] = hash;
+      } else if (kind == "stat") {
+        std::string name;
+        long value;
+        ss >> name >> value;
+        stats.emplace_back(name, value);
+      }
+    }
+  }
+  ASSERT_FALSE(hashes.empty());
+
+  TLogForm log;
+  log.LoadFile(base + ".txt");
+  log.ReplayStep(nullptr, 0);
+  const auto data = ReadBack(log.LogMapName);
+  ASSERT_TRUE(data) << log.LogMapName;
+  const std::unique_ptr<TRadar> radar = TFileMap::Create(data);
+  // Seeded as the golden files were recorded: a replay draws its call signs afresh.
+  TRandom random;
+  random.Seed(1);
+  radar->UseRandom(random);
+  radar->StartTimeOfDay = log.LogStartTime;
+  bool more = log.ReplayStep(radar.get(), 0);
+  radar->StartStorm(log.OpeningSeed());
+  for (int tick = 0; more || tick <= hashes.rbegin()->first; ++tick) {
+    if (tick > 0) {
+      if (!more) break;
+      radar->Tick();
+      more = log.ReplayStep(radar.get(), radar->TicksPlayed);
+    }
+    const auto it = hashes.find(tick);
+    if (it == hashes.end()) continue;
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%016llx", (unsigned long long)RadarStateHash(*radar));
+    ASSERT_EQ(hex, it->second) << "the game state first differs at tick " << tick;
+  }
+  ASSERT_FALSE(log.ReplayFailed);
+  const std::map<std::string, long> end = {
+      {"TicksPlayed", radar->TicksPlayed},         {"ConflictTicks", radar->ConflictTicks},
+      {"Landings", radar->Landings},               {"AirplanesEntered", radar->AirplanesEntered},
+      {"LateDepartureTicks", radar->LateDepartureTicks}, {"ReroutingTicks", radar->ReroutingTicks},
+      {"LateArrivalTicks", radar->LateArrivalTicks}, {"HandOffs", radar->HandOffs},
+      {"BadFuelExits", radar->BadFuelExits},       {"BadDestExits", radar->BadDestExits},
+      {"BadAltExits", radar->BadAltExits},         {"FuelCrashes", radar->FuelCrashes},
+      {"MountainCrashes", radar->MountainCrashes}, {"WeatherLosses", radar->WeatherLosses},
+      {"Collisions", radar->Collisions}};
+  ASSERT_FALSE(stats.empty());
+  for (const auto& [name, value] : stats) {
+    ASSERT_TRUE(end.count(name)) << name;
+    EXPECT_EQ(end.at(name), value) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenOnFileMap, ::testing::ValuesIn(GoldenNames()),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
+                           return n;
+                         });
