@@ -191,3 +191,114 @@ INSTANTIATE_TEST_SUITE_P(Golden, GoldenOnFileMap, ::testing::ValuesIn(GoldenName
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
                            return n;
                          });
+
+namespace {
+
+// A small playable map; each bad case below changes it in one way.
+const std::string kGood =
+    "map Riverton\n"                                          // 1
+    "levels Trainee, Prime Time\n"                            // 2
+    "mountain 3,3\n"                                          // 3
+    "fix NOR 10,0\n"                                          // 4
+    "fix SOU 10,20\n"                                         // 5
+    "airport RIV plain at 10,10 approach 11,10 vor 16,10\n"   // 6
+    "plan RN W\n"                                             // 7
+    "plan NR S hold left\n"                                   // 8
+    "plan NS S\n"                                             // 9
+    "landmark radar-dish 17.5,4.5\n"                          // 10
+    "route 10,0 10,8\n";                                      // 11
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct TBadMap {
+  const char* What;
+  std::string Text;
+  int Line;
+  const char* Says;
+};
+
+std::string TempFile(const std::string& name, const std::string& content) {
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
+
+}  // namespace
+
+TEST(MapFileCheck, TheGoodMapIsPlayableAndBuilds) {
+  const TMapReading r = MapFile::Read(kGood);
+  ASSERT_TRUE(r.Playable()) << MapFile::FormatProblems("good", r);
+  EXPECT_EQ(r.Map.Levels, (std::vector<std::string>{"Trainee", "Prime Time"}));
+  const auto radar = TFileMap::Create(std::make_shared<const TMapData>(r.Map));
+  EXPECT_EQ(radar->MapName, "Riverton");
+  // Mountain, two fixes, the airport and its VOR, the dish: in that order.
+  ASSERT_EQ(radar->Objects.size(), 6u);
+  EXPECT_NE(dynamic_cast<TMountain*>(radar->Objects[0].get()), nullptr);
+  EXPECT_NE(dynamic_cast<TAirport*>(radar->Objects[3].get()), nullptr);
+  EXPECT_EQ(radar->FindObject("R"), radar->Objects[3].get()) << "the airport's letter finds the airport";
+  ASSERT_EQ(radar->FlightPlans.size(), 3u);
+  EXPECT_EQ(radar->FlightPlans[1]->Hold, 1);
+  EXPECT_EQ(radar->FlightPlans[1]->HoldDirection, tdLeft);
+  EXPECT_EQ(radar->FlightPlans[0]->InitialHeading, 6) << "W";
+}
+
+// Each bad file gives its problem at its line, through the file reader as the checker
+// and the game use it; and the map is not playable.
+TEST(MapFileCheck, BadMapsAreRefusedWithTheirLine) {
+  std::string huge = kGood;
+  while (huge.size() <= MapFile::MaxBytes) huge += "# a comment that makes the file far too large for a map\n";
+  const std::vector<TBadMap> cases = {
+      {"fix off the edge", Replace(kGood, "fix SOU 10,20", "fix SOU 10,19"), 5, "not on the edge of the scope"},
+      {"two places, one letter", Replace(kGood, "fix SOU 10,20", "fix RAV 10,20"), 6,
+       "has the letter R, as the exit fix RAV on line 5"},
+      {"plan letter names nothing", Replace(kGood, "plan NS S", "plan NX S"), 9, "goes to X, but no exit fix"},
+      {"approach not next to the airport", Replace(kGood, "approach 11,10", "approach 12,10"), 6,
+       "approach cell 12,10 of RIV is not next to its airport"},
+      {"route neither straight nor diagonal", Replace(kGood, "route 10,0 10,8", "route 10,0 12,8"), 11,
+       "neither straight nor diagonal"},
+      {"mountain on a fix", Replace(kGood, "mountain 3,3", "mountain 10,0"), 3, "stands on the exit fix NOR"},
+      {"no exit fix", "map Nowhere\nairport RIV plain at 10,10 approach 11,10 vor 16,10\nplan RR W\n", 1,
+       "no exit fix"},
+      {"no name", Replace(kGood, "map Riverton\n", "\n"), 1, "has no name"},
+      {"hold without a direction", Replace(kGood, "hold left", "hold"), 8, "holds without a direction"},
+      {"unknown line", Replace(kGood, "route 10,0", "road 10,0"), 11, "\"road\" starts no line"},
+      {"unknown level", Replace(kGood, "Prime Time", "Rush Hour"), 2, "\"Rush Hour\" is no job level"},
+      {"truncated in a line", kGood.substr(0, kGood.find("approach")), 6, "write an airport as"},
+      {"empty", "", 1, "the file is empty"},
+      {"blank lines only", "\n \n\t\n", 1, "the file is empty"},
+      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "\n", 1, "not text (0x7F)"},
+      {"binary after a good start", kGood + std::string("\0\x01\x02", 3), 12, "not text (0x00)"},
+      {"huge", huge, 1, "larger than 64 KiB"},
+  };
+  for (const TBadMap& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TMapReading r = MapFile::ReadFile(TempFile("bad.map", c.Text));
+    ASSERT_FALSE(r.Playable());
+    const std::string said = MapFile::FormatProblems("bad.map", r);
+    EXPECT_NE(said.find("bad.map:" + std::to_string(c.Line) + ": "), std::string::npos) << said;
+    EXPECT_NE(said.find(c.Says), std::string::npos) << said;
+  }
+}
+
+TEST(MapFileCheck, EveryProblemIsSaidInLineOrder) {
+  std::string text = Replace(kGood, "fix SOU 10,20", "fix SOU 5,5");
+  text = Replace(text, "route 10,0 10,8", "route 10,0 12,8");
+  text = Replace(text, "mountain 3,3", "mountain 10,0");
+  const TMapReading r = MapFile::Read(text);
+  ASSERT_EQ(r.Problems.size(), 3u) << MapFile::FormatProblems("m", r);
+  EXPECT_EQ(r.Problems[0].Line, 3);
+  EXPECT_EQ(r.Problems[1].Line, 5);
+  EXPECT_EQ(r.Problems[2].Line, 11);
+}
+
+TEST(MapFileCheck, AFolderOrAMissingFileIsAProblemNotACrash) {
+  for (const std::string& path : {::testing::TempDir(), ::testing::TempDir() + "no-such.map"}) {
+    const TMapReading r = MapFile::ReadFile(path);
+    EXPECT_FALSE(r.Playable()) << path;
+  }
+}

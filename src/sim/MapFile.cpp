@@ -204,9 +204,10 @@ class TReader {
       if (w.size() != 3 || !ParseCell(w[2], c)) return Problem(line, "write an exit fix as  fix CODE X,Y");
       if (!IsCapitals(w[1], 2, 3))
         return Problem(line, "the exit fix's code \"" + w[1] + "\" must be 2 or 3 capital letters");
+      // Kept even when off the edge, so that its letter still counts.
       if (!InGrid(c) || !OnEdge(c))
-        return Problem(line, "the exit fix " + w[1] + " at " + CellText(c) +
-                                 " is not on the edge of the scope: put it in column 0 or 20 or in row 0 or 20");
+        Problem(line, "the exit fix " + w[1] + " at " + CellText(c) +
+                          " is not on the edge of the scope: put it in column 0 or 20 or in row 0 or 20");
       m.Fixes.push_back({w[1], c, line});
     } else if (key == "airport") {
       ReadAirport(line, w);
@@ -273,10 +274,10 @@ class TReader {
     if (!InGrid(a.Runway) || !InGrid(a.Approach) || !InGrid(a.Vor))
       return Problem(line, "the airport " + a.Code + " reaches off the scope (0..20 each way)");
     const int dx = std::abs(a.Approach.x - a.Runway.x), dy = std::abs(a.Approach.y - a.Runway.y);
+    // Kept even when its approach is wrong, so that its letter still counts.
     if (std::max(dx, dy) != 1)
-      return Problem(line, "the approach cell " + CellText(a.Approach) + " of " + a.Code +
-                               " is not next to its airport at " + CellText(a.Runway) +
-                               ": landing aircraft enter the airport from the approach cell");
+      Problem(line, "the approach cell " + CellText(a.Approach) + " of " + a.Code + " is not next to its airport at " +
+                        CellText(a.Runway) + ": landing aircraft enter the airport from the approach cell");
     Result.Map.Airports.push_back(a);
   }
 
