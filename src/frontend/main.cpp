@@ -28,7 +28,7 @@ void Usage(std::FILE* f) {
   std::fprintf(f,
                "Usage: tarmivo [--training | --replay FILE] [--seed N] [--scale N] [--fullscreen] [--game-volume]\n"
                "               [--autopilot] [--headless [--script FILE]] [--report FILE ...] [--version] [--help]\n"
-               "               [--check-map FILE] [--export-map NAME]\n"
+               "               [--map FILE] [--check-map FILE] [--export-map NAME]\n"
                "  --training       start with the training shift: ten short lessons on the live scope\n"
                "  --seed N         seed the random generator (the same seed and keys replay a shift exactly)\n"
                "  --scale N        draw the picture N times larger (default: the largest that fits; 1.5 on 1920 x 1080)\n"
@@ -40,6 +40,8 @@ void Usage(std::FILE* f) {
                "  --headless       run without a window, reading driver commands (headless.md)\n"
                "  --script FILE    read the driver commands from FILE instead of standard input\n"
                "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
+               "  --map FILE       a free shift on a map file: its job levels first; logged, and the\n"
+               "                   career stays as it is (docs/maps.md)\n"
                "  --check-map FILE check a map file and print every problem with its line (docs/maps.md);\n"
                "                   exit 0 when the map can be played, 1 otherwise\n"
                "  --export-map NAME  write a built-in map (Atlanta, Denver, Dallas, New York, Washington,\n"
@@ -56,7 +58,11 @@ void Usage(std::FILE* f) {
 }
 
 int CheckMap(const std::string& path) {
-  const TMapReading reading = MapFile::ReadFile(path);
+  TMapReading reading = MapFile::ReadFile(path);
+  // The game finds its own six maps by name before any file.
+  if (reading.Playable() && CreateMapByName(reading.Map.Name))
+    reading.Problems.push_back({reading.Map.NameLine, "the name " + reading.Map.Name +
+                                                          " is one of the game's own maps: give the map a name of its own"});
   if (!reading.Playable()) {
     std::fputs(MapFile::FormatProblems(path, reading).c_str(), stdout);
     return 1;
@@ -89,7 +95,7 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     // An option that takes a value, given last or followed by another option.
     if ((a == "--script" || a == "--seed" || a == "--scale" || a == "--replay" || a == "--report" ||
-         a == "--format" || a == "--out" || a == "--check-map" || a == "--export-map") &&
+         a == "--format" || a == "--out" || a == "--map" || a == "--check-map" || a == "--export-map") &&
         (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
       std::fprintf(stderr, "tarmivo: %s needs a value\n", a.c_str());
       Usage(stderr);
@@ -122,6 +128,8 @@ int main(int argc, char** argv) {
       return CheckMap(argv[++i]);
     } else if (a == "--export-map") {
       return ExportMap(argv[++i]);
+    } else if (a == "--map") {
+      options.map = argv[++i];
     } else if (a == "--replay") {
       options.replay = argv[++i];
     } else if (a == "--training") {
@@ -191,7 +199,8 @@ int main(int argc, char** argv) {
 #ifdef TARMIVO_HAVE_SDL
   windowOptions.seed = options.seed;
   windowOptions.replay = options.replay;
-  if (options.replay) windowOptions.training = false;
+  windowOptions.map = options.map;
+  if (options.replay || options.map) windowOptions.training = false;
 #ifdef TARMIVO_WINDOW_MODULE
   // Beside the program in the build tree; in the private library folder when installed;
   // where it was built for a program copied elsewhere (as the assets are found).

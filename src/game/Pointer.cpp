@@ -42,7 +42,7 @@ int LineAt(int y, int top, int count) {
 
 // The key each main-menu line stands for; the skill line starts the first grade (the
 // other grades are their digit keys), the volume line has no single key.
-constexpr char MainMenuKeys[MainMenuLines] = {'1', 'R', 'D', 'L', 0, 0, 'S', 0, 'X'};
+constexpr char MainMenuKeys[MainMenuLines] = {'1', 'R', 'D', 'L', 'M', 0, 'S', 0, 'X'};
 
 // An aircraft a player can select now: airborne, or waiting on the ground.
 bool Selectable(const TAirplane* a) {

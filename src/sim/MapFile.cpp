@@ -170,6 +170,7 @@ class TReader {
         Problem(line, "the map's name may hold only plain letters, digits, blanks and punctuation");
       } else {
         m.Name = name;
+        m.NameLine = line;
       }
       if (!mapLine_) mapLine_ = line;
     } else if (key == "levels") {

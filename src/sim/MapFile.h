@@ -46,6 +46,7 @@ struct TMapData {
   };
 
   std::string Name;
+  int NameLine = 0;
   std::vector<std::string> Levels;
   std::vector<TMountainRow> Mountains;
   std::vector<TFix> Fixes;

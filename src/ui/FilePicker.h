@@ -14,7 +14,10 @@ class TFilePicker {
  public:
   // extraEntry: an entry of the front end's own (the browser's upload), listed in
   // every folder before the folders; choosing it answers Extra.
-  explicit TFilePicker(const std::string& initialFolder, const std::string& extraEntry = std::string());
+  // ending: the files it lists, by the end of their names (the maps' ".map"), and
+  // title its heading.
+  explicit TFilePicker(const std::string& initialFolder, const std::string& extraEntry = std::string(),
+                       const std::string& ending = ".txt", const std::string& title = "REPLAY FROM DISK");
 
   enum class TResult { Open, Chosen, Cancelled, Extra };
   TResult Up();
@@ -46,6 +49,8 @@ class TFilePicker {
 
   std::string folder_;
   std::string extra_;
+  std::string ending_;
+  std::string title_;
   int extraIndex_ = -1;
   std::vector<std::string> entries_;
   std::vector<std::string> dates_;

@@ -54,6 +54,7 @@ class TDriver {
     TSessionOptions so;
     so.Seed = options.seed;
     so.Replay = options.replay;
+    so.Map = options.map;
     so.Autopilot = options.autopilot;
     so.Training = options.training;
     so.Journal = options.journal;

@@ -322,6 +322,7 @@ int RunSdlWindow(const TWindowOptions& options) {
   TSessionOptions sessionOptions;
   sessionOptions.Seed = options.seed;
   sessionOptions.Replay = options.replay;
+  sessionOptions.Map = options.map;
   sessionOptions.Autopilot = options.autopilot;
   sessionOptions.Training = options.training;
   sessionOptions.OfferTraining = options.offerTraining;
