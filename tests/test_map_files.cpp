@@ -15,6 +15,10 @@
 #include <vector>
 
 #include "frontend/headless/StateHash.h"
+#include "game/Game.h"
+#include "platform/Platform.h"
+#include "support/Files.h"
+#include "testkit/HeadlessGame.h"
 #include "platform/Random.h"
 #include "replay/ShiftLog.h"
 #include "sim/Airport.h"
@@ -302,3 +306,182 @@ TEST(MapFileCheck, AFolderOrAMissingFileIsAProblemNotACrash) {
     EXPECT_FALSE(r.Playable()) << path;
   }
 }
+
+namespace {
+
+const std::string kShipped = std::string(TARMIVO_TEST_DIR) + "/../data/maps";
+
+// Message boxes seen while it lives.
+struct TMessages {
+  std::vector<std::string> Texts;
+  TMessages() {
+    Platform::SetMessageHandler([this](const std::string& m) { Texts.push_back(m); });
+  }
+  ~TMessages() { Platform::SetMessageHandler(nullptr); }
+};
+
+// The maps folder beside the program is a folder of the test's own while it lives.
+struct TMapsFolder {
+  TTempFolder Folder;
+  std::string Saved = Platform::ProgramFolder();
+  TMapsFolder() { Platform::SetProgramFolder(Folder.String()); }
+  ~TMapsFolder() { Platform::SetProgramFolder(Saved); }
+  std::string Maps() const { return Folder.String() + "/Maps"; }
+};
+
+void ChooseLevel(TGame& game, const std::string& level) {
+  for (size_t i = 0; i < game.MenuLines.size(); ++i)
+    if (game.MenuLines[i].size() >= level.size() &&
+        game.MenuLines[i].compare(game.MenuLines[i].size() - level.size(), level.size(), level) == 0)
+      game.MenuCursor = int(i);
+  game.Confirm();
+}
+
+}  // namespace
+
+// A free shift: the map's levels as job offers, a shift logged under the map's name,
+// an evaluation that leaves the career as it was; then its log replays on the map
+// found by name in the maps folder, and without that file the game names the map.
+TEST(FreeShift, PlaysLogsAndReplaysWithoutTouchingTheCareer) {
+  TMapsFolder folder;
+  std::filesystem::create_directories(folder.Maps());
+  WriteFile(folder.Maps() + "/riverton.map", kGood);
+  TMessages messages;
+  std::vector<std::string> log;
+  std::map<int, std::uint64_t> hashes;
+  {
+    TGame game(nullptr, nullptr);
+    game.Random().Seed(11);
+    game.SetState(gsMainMenu);
+    const auto career = std::make_tuple(game.JobGrade, game.Rating, game.CareerTotal, game.Salary);
+    game.KeyPress('m');
+    ASSERT_TRUE(game.PickerShown());
+    EXPECT_EQ(game.Picker()->Folder(), folder.Maps());
+    ASSERT_EQ(game.Picker()->Entries().back(), "riverton.map");
+    game.AnswerPicker(folder.Maps() + "/riverton.map");
+    ASSERT_EQ(game.State(), gsJobOffers);
+    EXPECT_EQ(game.MenuLines, (std::vector<std::string>{"Riverton - Trainee", "Riverton - Prime Time"}));
+    ChooseLevel(game, "Trainee");
+    ASSERT_EQ(game.State(), gsShift);
+    ASSERT_EQ(game.GetRadar()->MapName, "Riverton");
+    EXPECT_EQ(game.Log().Memo[0], "Start time:66000 map:Riverton");
+    while (game.State() == gsShift) {
+      game.Tick();
+      if (game.GetRadar() && game.GetRadar()->TicksPlayed % 500 == 0)
+        hashes[game.GetRadar()->TicksPlayed] = RadarStateHash(*game.GetRadar());
+    }
+    ASSERT_EQ(game.State(), gsShiftEnd);
+    EXPECT_GT(game.GetRadar()->AirplanesEntered, 0);
+    log.assign(game.Log().Memo.begin(), game.Log().Memo.end());
+    game.Confirm();
+    ASSERT_EQ(game.State(), gsEvaluation);
+    EXPECT_EQ(std::make_tuple(game.JobGrade, game.Rating, game.CareerTotal, game.Salary), career);
+    EXPECT_EQ(game.MenuLines.size(), 4u);
+    EXPECT_EQ(game.MenuLines[0].substr(0, 2), "1)");
+    game.Confirm();  // another free shift: the map's offers again
+    EXPECT_EQ(game.State(), gsJobOffers);
+    EXPECT_EQ(game.MenuLines.size(), 2u);
+    game.Cancel();
+    EXPECT_EQ(game.State(), gsMainMenu);
+    EXPECT_EQ(game.FreeMap(), nullptr);
+  }
+  ASSERT_GT(hashes.size(), 3u);
+  const std::string saved = folder.Folder.String() + "/shift.txt";
+  std::string text;
+  for (const std::string& l : log) text += l + "\r\n";
+  WriteFile(saved, text);
+  {
+    TGame game(nullptr, nullptr);
+    game.Random().Seed(12);
+    game.OpenReplay(saved);
+    ASSERT_EQ(game.State(), gsDiskReplay);
+    ASSERT_NE(game.GetRadar(), nullptr);
+    EXPECT_EQ(game.GetRadar()->MapName, "Riverton");
+    size_t compared = 0;
+    while (game.State() == gsDiskReplay) {
+      game.Tick();
+      if (!game.GetRadar()) break;
+      const auto it = hashes.find(game.GetRadar()->TicksPlayed);
+      if (it != hashes.end() && game.State() == gsDiskReplay) {
+        ASSERT_EQ(RadarStateHash(*game.GetRadar()), it->second) << "tick " << it->first;
+        ++compared;
+      }
+    }
+    EXPECT_GE(compared, hashes.size() - 1);
+  }
+  EXPECT_TRUE(messages.Texts.empty()) << messages.Texts.front();
+  std::filesystem::remove(folder.Maps() + "/riverton.map");
+  {
+    TGame game(nullptr, nullptr);
+    game.OpenReplay(saved);
+    EXPECT_EQ(game.GetRadar(), nullptr);
+    ASSERT_EQ(messages.Texts.size(), 1u);
+    EXPECT_NE(messages.Texts[0].find("\"Riverton\""), std::string::npos) << messages.Texts[0];
+    for (int i = 0; i < 5; ++i) game.Tick();
+    game.Cancel();
+    EXPECT_EQ(game.State(), gsMainMenu);
+  }
+}
+
+// A map file the checker refuses is never played: the message says why, at its line,
+// and the main menu stays; so does a map named like a built-in one, or with no level.
+TEST(FreeShift, RefusesMapsItCannotPlay) {
+  TTempFolder folder;
+  const struct {
+    const char* What;
+    std::string Text;
+    const char* Says;
+  } cases[] = {
+      {"a bad line", Replace(kGood, "route 10,0 10,8", "route 10,0 12,8"), "riverton.map:11: the route line"},
+      {"binary", std::string("\0\x01\x02garbage", 10), "not text"},
+      {"empty", "", "the file is empty"},
+      {"a built-in name", Replace(kGood, "map Riverton", "map Denver"), "one of the game's own maps"},
+      {"no level", Replace(kGood, "levels Trainee, Prime Time\n", ""), "offers no job level"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string path = folder.String() + "/riverton.map";
+    WriteFile(path, c.Text);
+    TMessages messages;
+    TGame game(nullptr, nullptr);
+    game.OpenMap(path);
+    EXPECT_EQ(game.State(), gsMainMenu);
+    EXPECT_EQ(game.FreeMap(), nullptr);
+    ASSERT_EQ(messages.Texts.size(), 1u);
+    EXPECT_NE(messages.Texts[0].find(c.Says), std::string::npos) << messages.Texts[0];
+  }
+}
+
+namespace {
+
+class ShippedMap : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+// The maps that come with the game pass the checker and the autopilot plays each
+// through a whole Prime Time shift.
+TEST_P(ShippedMap, TheAutopilotPlaysAPrimeTimeShift) {
+  const std::string path = kShipped + "/" + GetParam() + ".map";
+  const TMapReading reading = MapFile::ReadFile(path);
+  ASSERT_TRUE(reading.Playable()) << MapFile::FormatProblems(path, reading);
+  EXPECT_EQ(reading.Map.Levels.size(), 5u) << "every job level";
+  EXPECT_GE(reading.Map.Airports.size(), 2u);
+  THeadlessGame g(2026, false);
+  g.Game().OpenMap(path);
+  ASSERT_EQ(g.Game().State(), gsJobOffers);
+  ChooseLevel(g.Game(), "Prime Time");
+  ASSERT_EQ(g.Game().State(), gsShift);
+  const TShiftRun run = RunShift(g, false, ShiftController());
+  ASSERT_TRUE(run.Ended);
+  const TGame& game = g.Game();
+  const TRadar& r = *game.GetRadar();
+  std::printf("%s, Prime Time, seed 2026: %d aircraft entered, %d landings, %d hand-offs, %d completions, "
+              "%d crashes (%d collisions, %d mountain, %d fuel), %d bad exits, %d conflict minutes\n",
+              GetParam().c_str(), r.AirplanesEntered, r.Landings, r.HandOffs, game.FlightCompletions, game.Crashes,
+              r.Collisions, r.MountainCrashes, r.FuelCrashes, game.BadExits, game.ConflictMinutes);
+  EXPECT_GT(game.FlightCompletions, 20);
+  EXPECT_EQ(game.Crashes, 0);
+  EXPECT_EQ(g.Messages(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, ShippedMap, ::testing::Values("seattle", "chicago"));
