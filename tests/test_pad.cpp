@@ -81,11 +81,18 @@ TEST(Pad, EachButtonOnEachScreenCallsTheKeysOperation) {
          for (int i = 0; i < 4; ++i) s.Pad(TPadButton::Right);
        },
        {"4", "key27", "", "key112", "", "", "line-1", "line1", "side-1", "side1", "4", "key112"}},
-      {"main menu, volume line",
+      {"main menu, map line",
        [](TSession& s) {
          s.Activate();
          s.Key(TKey::Enter);
          for (int i = 0; i < 5; ++i) s.Pad(TPadButton::Down);
+       },
+       {"M", "key27", "", "key112", "", "", "line-1", "line1", "side-1", "side1", "M", "key112"}},
+      {"main menu, volume line",
+       [](TSession& s) {
+         s.Activate();
+         s.Key(TKey::Enter);
+         for (int i = 0; i < 6; ++i) s.Pad(TPadButton::Down);
        },
        {"", "key27", "", "key112", "", "", "line-1", "line1", "side-1", "side1", "", "key112"}},
       {"main menu, exit line",
@@ -134,7 +141,7 @@ TEST(Pad, EachButtonOnEachScreenCallsTheKeysOperation) {
       {"help over the shift", [](TSession& s) { ToShift(s); s.Key(TKey::F1); },
        {"key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27"}},
   };
-  const std::vector<std::uint8_t> states = {gsTitle, gsMainMenu, gsMainMenu, gsMainMenu, gsMainMenu, gsMainMenu,
+  const std::vector<std::uint8_t> states = {gsTitle, gsMainMenu, gsMainMenu, gsMainMenu, gsMainMenu, gsMainMenu, gsMainMenu,
                                             gsDemoFromMenu, gsJobOffers, gsShift, gsShift, gsPause, gsShiftEnd,
                                             gsInstantReplay, gsPause};
   ASSERT_EQ(states.size(), rows.size());
@@ -171,7 +178,7 @@ TEST(Pad, MainMenuCursorReachesEverySkillLevelAndWhatItStandsFor) {
   s.Activate();
   s.Key(TKey::Enter);
   // The cursor skips the empty lines and stops at the ends.
-  const int expectLines[] = {0, 1, 2, 3, 5, 6, 8, 8};
+  const int expectLines[] = {0, 1, 2, 3, 4, 5, 6, 8, 8};
   s.Pad(TPadButton::Down);
   for (int want : expectLines) {
     EXPECT_EQ(s.Game().PadLine, want);
