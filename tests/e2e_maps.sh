@@ -39,4 +39,9 @@ out=$(printf 'state\n' | "$BIN" --headless --map "$tmp/bad.map" 2>"$tmp/err"); s
 [ $status -eq 0 ] || fail "the game ended with $status on a bad map"
 echo "$out" | grep -q '"state":3,' || fail "not in the main menu: $out"
 echo "$out" | grep -q 'bad.map:2: the exit fix ABC' || fail "no message: $out"
+# The debrief of a shift on a map that came with the game finds the map by its name.
+printf 'key enter\ntick 300\nlog\n' | "$BIN" --headless --seed 4 --map "$ROOT/data/maps/chicago.map" |
+  python3 -c 'import json, sys; print("\r\n".join(json.loads(sys.stdin.read())), end="\r\n")' >"$tmp/chicago.txt"
+out=$("$BIN" --report "$tmp/chicago.txt") || fail "report: $out"
+echo "$out" | grep -q "^Map Chicago, shift from" || fail "report: $out"
 echo "e2e_maps: ok"

@@ -632,15 +632,7 @@ std::unique_ptr<TRadar> TGame::NewRadar(const std::string& mapName) {
   // the free shift's own map (its instant replay), then the map files by their name.
   std::unique_ptr<TRadar> radar = CreateMapByName(mapName);
   if (!radar && freeMap_ && freeMap_->Name == mapName) radar = TFileMap::Create(freeMap_);
-  for (const std::string& folder : {Platform::MapsFolder(), Platform::ShippedMapsFolder()}) {
-    if (radar || folder.empty()) break;
-    for (const MapFile::TListed& m : MapFile::ListFolder(folder)) {
-      if (m.Name != mapName) continue;
-      TMapReading reading = MapFile::ReadFile(m.Path);
-      if (reading.Playable()) radar = TFileMap::Create(std::make_shared<const TMapData>(std::move(reading.Map)));
-      break;
-    }
-  }
+  if (!radar) radar = MapFile::CreateNamed(mapName, {Platform::MapsFolder(), Platform::ShippedMapsFolder()});
   return SetUpRadar(std::move(radar));
 }
 

@@ -492,6 +492,18 @@ std::vector<TListed> ListFolder(const std::string& folder) {
   return maps;
 }
 
+std::unique_ptr<TRadar> CreateNamed(const std::string& name, const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    for (const TListed& m : ListFolder(folder)) {
+      if (m.Name != name) continue;
+      TMapReading reading = ReadFile(m.Path);
+      if (reading.Playable()) return TFileMap::Create(std::make_shared<const TMapData>(std::move(reading.Map)));
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace MapFile
 
 std::unique_ptr<TRadar> TFileMap::Create(std::shared_ptr<const TMapData> map) {

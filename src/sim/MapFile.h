@@ -94,6 +94,9 @@ struct TListed {
   std::string Path, Name;
 };
 std::vector<TListed> ListFolder(const std::string& folder);
+// The playable map of that name from the first of the folders that has one; none
+// when no folder has it.
+std::unique_ptr<TRadar> CreateNamed(const std::string& name, const std::vector<std::string>& folders);
 
 }  // namespace MapFile
 
