@@ -661,7 +661,7 @@ void TGame::ChooseMap() {
     }
   }
   pickingMap_ = true;
-  picker_ = std::make_unique<TFilePicker>(folder, std::string(), MapFile::Extension, "PLAY A MAP OF YOUR OWN");
+  picker_ = std::make_unique<TFilePicker>(folder, mapPickerExtra_, MapFile::Extension, "PLAY A MAP OF YOUR OWN");
 }
 
 void TGame::OpenMap(const std::string& file) {
@@ -731,7 +731,8 @@ void TGame::PickerResult(TFilePicker::TResult result) {
       AnswerPicker(picker_->Chosen());
       break;
     case TFilePicker::TResult::Extra:
-      if (pickerExtraChosen_) pickerExtraChosen_();
+      if (pickingMap_ ? bool(mapPickerExtraChosen_) : bool(pickerExtraChosen_))
+        (pickingMap_ ? mapPickerExtraChosen_ : pickerExtraChosen_)();
       break;
   }
 }
@@ -740,6 +741,11 @@ void TGame::AnswerPicker(const std::optional<std::string>& file) {
   picker_.reset();
   const bool map = std::exchange(pickingMap_, false);
   if (file) map ? OpenMap(*file) : OpenReplay(*file);
+}
+
+void TGame::SetMapPickerExtraEntry(const std::string& text, std::function<void()> chosen) {
+  mapPickerExtra_ = text;
+  mapPickerExtraChosen_ = std::move(chosen);
 }
 
 void TGame::SetPickerExtraEntry(const std::string& text, std::function<void()> chosen) {

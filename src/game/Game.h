@@ -88,6 +88,11 @@ class TGame : public TShiftEvaluation {
   // played is said in a message and the main menu stays. From the title or the main
   // menu.
   void OpenMap(const std::string& file);
+  // The picker up is the map picker.
+  bool PickingMap() const { return picker_ && pickingMap_; }
+  // A front end's own entry in the map picker (the browser's upload), as
+  // SetPickerExtraEntry for the replay picker.
+  void SetMapPickerExtraEntry(const std::string& text, std::function<void()> chosen);
   // The map of the free shift being offered, played or evaluated; none otherwise.
   const TMapData* FreeMap() const { return freeMap_.get(); }
   // The career file: "2) save career" writes it, the main menu's L reads it back.
@@ -281,6 +286,8 @@ class TGame : public TShiftEvaluation {
   std::string pickerExtra_;
   // The picker is choosing a map, not a replay.
   bool pickingMap_ = false;
+  std::string mapPickerExtra_;
+  std::function<void()> mapPickerExtraChosen_;
   std::shared_ptr<const TMapData> freeMap_;
   std::function<void()> pickerExtraChosen_;
 };

@@ -21,6 +21,8 @@ target_link_options(tarmivo_web PRIVATE
   "SHELL:--pre-js ${WEB_DIR}/page.js"
   # The demo log is built into the program; the page needs only the recordings.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/tarmivo/share/tarmivo/assets/sounds"
+  # The maps that come with the game, found beside the assets as when installed.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/maps@/tarmivo/share/tarmivo/maps"
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']")
 # The page itself, the README it links to, what installs it as an app (the manifest

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "platform/SafeFile.h"
 #include "platform/silent/SilentAudio.h"
 #include "replay/ShiftLog.h"
+#include "sim/MapFile.h"
 #include "report/Picture.h"
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
@@ -52,6 +54,7 @@ EM_JS(void, page_shift_picture, (const uint8_t* rgba, int width, int height, con
 // IndexedDB.
 constexpr const char* kProgramFolder = "/tarmivo/bin";
 constexpr const char* kUploadEntry = "UPLOAD A LOG FROM DISK";
+constexpr const char* kMapUploadEntry = "UPLOAD A MAP FROM DISK";
 // The page's picture of a shift draws its call signs as `tarmivo --report LOG --seed 0`
 // does, so both show the same picture.
 constexpr std::uint64_t kPictureSeed = 0;
@@ -346,6 +349,7 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
   // Still inside the player's key or click: the browser lets a page open its file
   // chooser only then. The picker stays up until the file has come.
   g_game->Session().Game().SetPickerExtraEntry(kUploadEntry, [] { page_choose_upload(); });
+  g_game->Session().Game().SetMapPickerExtraEntry(kMapUploadEntry, [] { page_choose_upload(); });
   return 0;
 }
 
@@ -392,22 +396,33 @@ EMSCRIPTEN_KEEPALIVE void web_shift_picture() {
 // the first free one after it: a stored replay is never replaced) and opened.
 EMSCRIPTEN_KEEPALIVE void web_upload(const char* name, const char* data, int size) {
   if (!g_game) return;
+  // Chosen from the map picker: a map, kept in the maps folder and its levels offered.
+  const bool map = g_game->Session().Game().PickingMap();
+  if (map && (size < 0 || std::size_t(size) > MapFile::MaxBytes)) {
+    Platform::ShowMessage("The map was not uploaded: it is larger than a map can be.");
+    return;
+  }
   if (size < 0 || std::size_t(size) > TLogForm::MaxLogBytes) {
     Platform::ShowMessage("The log was not uploaded: it is larger than a replay can be.");
     return;
   }
   std::string base = name ? name : "";
   base = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
-  if (base.size() > 4 && (base.substr(base.size() - 4) == ".txt" || base.substr(base.size() - 4) == ".TXT"))
-    base.resize(base.size() - 4);
+  const std::string ending = map ? MapFile::Extension : ".txt";
+  std::string upper = ending;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (base.size() > ending.size() && (base.substr(base.size() - ending.size()) == ending ||
+                                      base.substr(base.size() - ending.size()) == upper))
+    base.resize(base.size() - ending.size());
   if (base.empty() || base[0] == '.') base = "Upload" + base;
-  const std::string folder = Platform::ReplayFolder();
+  const std::string folder = map ? Platform::MapsFolder() : Platform::ReplayFolder();
   std::string path;
   g_uploading = true;
   try {
     Platform::CreateFolders(folder);
     path = Platform::WriteNewFile(
-        folder, [&base](int n) { return n == 0 ? base + ".txt" : base + "-" + std::to_string(n) + ".txt"; },
+        folder,
+        [&base, &ending](int n) { return n == 0 ? base + ending : base + "-" + std::to_string(n) + ending; },
         std::string(data, std::size_t(size)));
   } catch (const std::exception& e) {
     Platform::ShowMessage(std::string("The log was not uploaded. ") + e.what());
