@@ -40,6 +40,7 @@ std::vector<TKeyLine> KeysOf(int state, const char*& title) {
               {"R  D", "REPLAY FROM DISK, DEMO"},
               {"T", "TRAINING: LEARN BY PLAYING"},
               {"L  X", "LOAD A CAREER, EXIT"},
+              {"M", "A SHIFT ON YOUR OWN MAP"},
               {"+ -  S", "VOLUME, SOUND ON OR OFF"},
               {"MOUSE", "CLICK A LINE TWICE"}};
     case gsDemoFromTitle:

@@ -1,6 +1,7 @@
 #pragma once
 // The file-open dialog of "replay from disk": a modal list drawn with the block
-// fonts over the main menu. It lists the folders and the .txt files of a folder, each
+// fonts over the main menu (and for M, the map files). It lists the folders and the
+// .txt files of a folder (or the files of the ending it is given), each
 // file with its date, allows the parent folder, and answers with a path or nothing.
 // Names are in natural order (Atlanta2 before Atlanta10), so each map's replays stand
 // together in the order they were saved; the cursor starts on the first file.
