@@ -308,7 +308,7 @@ class TReader {
   }
 
   // The checks that need the whole file: letters, plans, mountains.
-  void CheckWhole(int lastLine) {
+  void CheckWhole() {
     TMapData& m = Result.Map;
     const int top = mapLine_ ? mapLine_ : 1;
     if (!mapLine_) Problem(1, "the map has no name: its first line should be  map Your City");
@@ -345,7 +345,6 @@ class TReader {
         if (SameLocation(a.Runway, mt.Cell))
           Problem(mt.Line, "the mountain at " + CellText(mt.Cell) + " stands on the airport " + a.Code);
     }
-    (void)lastLine;
     std::stable_sort(Result.Problems.begin(), Result.Problems.end(),
                      [](const TMapProblem& a, const TMapProblem& b) { return a.Line < b.Line; });
   }
@@ -380,7 +379,7 @@ TMapReading Read(const std::string& text) {
     reader.ReadLine(++line, l);
     start = end + 1;
   }
-  reader.CheckWhole(line);
+  reader.CheckWhole();
   return reader.Result;
 }
 

@@ -107,7 +107,6 @@ class TFileMap : public TRadar {
   static std::unique_ptr<TRadar> Create(std::shared_ptr<const TMapData> map);
   void DrawRoutes() override;
   void BuildMap() override;
-  const TMapData& Data() const { return *map_; }
 
  private:
   explicit TFileMap(std::shared_ptr<const TMapData> map) : map_(std::move(map)) {}
