@@ -346,6 +346,7 @@ TEST(FreeShift, PlaysLogsAndReplaysWithoutTouchingTheCareer) {
   TMapsFolder folder;
   std::filesystem::create_directories(folder.Maps());
   WriteFile(folder.Maps() + "/riverton.map", kGood);
+  WriteFile(folder.Maps() + "/notes.txt", "not a map");
   TMessages messages;
   std::vector<std::string> log;
   std::map<int, std::uint64_t> hashes;
@@ -358,6 +359,7 @@ TEST(FreeShift, PlaysLogsAndReplaysWithoutTouchingTheCareer) {
     ASSERT_TRUE(game.PickerShown());
     EXPECT_EQ(game.Picker()->Folder(), folder.Maps());
     ASSERT_EQ(game.Picker()->Entries().back(), "riverton.map");
+    EXPECT_EQ(std::count(game.Picker()->Entries().begin(), game.Picker()->Entries().end(), "notes.txt"), 0);
     game.AnswerPicker(folder.Maps() + "/riverton.map");
     ASSERT_EQ(game.State(), gsJobOffers);
     EXPECT_EQ(game.MenuLines, (std::vector<std::string>{"Riverton - Trainee", "Riverton - Prime Time"}));
