@@ -10,7 +10,8 @@ bindir=$(sed -n 's/^TARMIVO_BINDIR:STRING=//p' "$BUILD/CMakeCache.txt")
 for f in $bindir/tarmivo share/tarmivo/assets/sounds/effects/DongWave.wav share/applications/tarmivo.desktop \
          share/icons/hicolor/128x128/apps/tarmivo.png share/icons/hicolor/256x256/apps/tarmivo.png share/metainfo/io.github.tarmivo.Tarmivo.metainfo.xml \
          share/man/man6/tarmivo.6.gz share/doc/tarmivo/copyright share/doc/tarmivo/README.md \
-         share/doc/tarmivo/headless.md share/doc/tarmivo/report.md; do
+         share/doc/tarmivo/headless.md share/doc/tarmivo/report.md share/doc/tarmivo/maps.md \
+         share/tarmivo/maps/seattle.map share/tarmivo/maps/chicago.map; do
   [ -e "$tmp/prefix/$f" ] || { echo "FAIL: $f not installed"; exit 1; }
 done
 mkdir "$tmp/elsewhere" "$tmp/home" && cd "$tmp/elsewhere"
@@ -24,6 +25,12 @@ echo "$out" | grep -q '"state":5' || { echo "FAIL: installed game did not start 
 # An installed game keeps its files in the XDG folders, not where it was started.
 [ -f "$tmp/home/.config/tarmivo/Tarmivo.ini" ] || { echo "FAIL: no settings file in ~/.config/tarmivo"; exit 1; }
 [ -z "$(ls -A "$tmp/elsewhere" | grep -v '^err.txt$')" ] || { echo "FAIL: files written where the game was started: $(ls -A)"; exit 1; }
+# M in the main menu: the maps folder in the XDG data folder, given the maps that
+# come with the game the first time, and a map's job levels from it.
+maps=$tmp/home/.local/share/tarmivo/Maps
+out=$(printf 'key enter\nchar m\ndialog %s\ntick 1\nstate\n' "$maps/seattle.map" | "$tmp/prefix/$bindir/tarmivo" --headless 2>err.txt)
+[ -f "$maps/seattle.map" ] && [ -f "$maps/chicago.map" ] || { echo "FAIL: the maps were not put in $maps"; exit 1; }
+echo "$out" | grep -q '"state":4,"menu":\["Seattle - Trainee"' || { echo "FAIL: no Seattle offers: $out"; exit 1; }
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$tmp/prefix/share/applications/tarmivo.desktop" || { echo "FAIL: desktop file"; exit 1; }
 fi

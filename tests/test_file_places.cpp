@@ -26,6 +26,7 @@ TEST(FilePlaces, AGameInItsOwnFolderKeepsTheOriginalPlaces) {
     EXPECT_FALSE(p.Installed) << assets;
     EXPECT_EQ(p.Settings, "./Tarmivo.ini") << assets;
     EXPECT_EQ(p.Replays, "") << assets;
+    EXPECT_EQ(p.Maps, "") << assets;
   }
 }
 
@@ -49,6 +50,10 @@ TEST(FilePlaces, AnInstalledGameUsesTheXdgFolders) {
     EXPECT_TRUE(p.Installed);
     EXPECT_EQ(p.Settings, c.settings);
     EXPECT_EQ(p.Replays, c.replays);
+    // The player's maps sit beside the replays.
+    std::string maps = c.replays;
+    if (!maps.empty()) maps.replace(maps.size() - 7, 7, "Maps");
+    EXPECT_EQ(p.Maps, maps);
   }
 }
 

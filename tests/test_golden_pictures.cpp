@@ -74,8 +74,8 @@ struct TScene {
 const TScene kScenes[] = {
     {"title", false, [](THeadlessGame&) {}, 0xfe0fbe5b79b69ea3ull},
     {"title, ATARI colours", true, [](THeadlessGame&) {}, 0x8ce5ed3399381ab9ull},
-    {"main menu", false, [](THeadlessGame& g) { g.Game().SetState(gsMainMenu); }, 0x700cd9c691dd2829ull},
-    {"main menu, ATARI colours", true, [](THeadlessGame& g) { g.Game().SetState(gsMainMenu); }, 0x700cd9c691dd2829ull},
+    {"main menu", false, [](THeadlessGame& g) { g.Game().SetState(gsMainMenu); }, 0x8e9d15c47847b209ull},
+    {"main menu, ATARI colours", true, [](THeadlessGame& g) { g.Game().SetState(gsMainMenu); }, 0x8e9d15c47847b209ull},
     {"job offers", false,
      [](THeadlessGame& g) {
        g.Game().SetState(gsMainMenu);

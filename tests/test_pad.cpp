@@ -87,9 +87,16 @@ TEST(Pad, EachButtonOnEachScreenCallsTheKeysOperation) {
        [](TSession& s) {
          s.Activate();
          s.Key(TKey::Enter);
-         for (int i = 0; i < 5; ++i) s.Pad(TPadButton::Down);
+         for (int i = 0; i < 8; ++i) s.Pad(TPadButton::Down);
        },
        {"T", "key27", "", "key112", "", "", "line-1", "line1", "side-1", "side1", "T", "key112"}},
+      {"main menu, map line",
+       [](TSession& s) {
+         s.Activate();
+         s.Key(TKey::Enter);
+         for (int i = 0; i < 5; ++i) s.Pad(TPadButton::Down);
+       },
+       {"M", "key27", "", "key112", "", "", "line-1", "line1", "side-1", "side1", "M", "key112"}},
       {"main menu, volume line",
        [](TSession& s) {
          s.Activate();
@@ -144,7 +151,7 @@ TEST(Pad, EachButtonOnEachScreenCallsTheKeysOperation) {
        {"key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27"}},
   };
   const std::vector<std::uint8_t> states = {gsTitle, gsMainMenu, gsMainMenu, gsTitle, gsMainMenu, gsMainMenu,
-                                            gsMainMenu, gsMainMenu,
+                                            gsMainMenu, gsMainMenu, gsMainMenu,
                                             gsDemoFromMenu, gsJobOffers, gsShift, gsShift, gsPause, gsShiftEnd,
                                             gsInstantReplay, gsPause};
   ASSERT_EQ(states.size(), rows.size());
@@ -180,15 +187,15 @@ TEST(Pad, MainMenuCursorReachesEverySkillLevelAndWhatItStandsFor) {
   TSession s(Quiet());
   s.Activate();
   s.Key(TKey::Enter);
-  // The cursor skips the empty line and stops at the ends; the keyboard's gap holds
-  // the training for a pad.
-  const int expectLines[] = {0, 1, 2, 3, 4, 5, 6, 8, 8};
+  // The cursor stops at every line and at the ends; the keyboard's gap holds the
+  // training for a pad.
+  const int expectLines[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8};
   s.Pad(TPadButton::Down);
   for (int want : expectLines) {
     EXPECT_EQ(s.Game().PadLine, want);
     s.Pad(TPadButton::Down);
   }
-  for (int i = 0; i < 2; ++i) s.Pad(TPadButton::Up);
+  for (int i = 0; i < 3; ++i) s.Pad(TPadButton::Up);
   EXPECT_EQ(s.Game().PadLine, 5);
   const int volume = s.Game().Mixer().GetVolume();
   s.Pad(TPadButton::Right);
@@ -210,7 +217,8 @@ TEST(Pad, TheTrainingIsReachedFromTheFirstStartsOfferAndFromTheMenu) {
       {"the offer taken with south", true, {B::South}, true, gsShift},
       {"the offer declined with east", true, {B::East}, false, gsTitle},
       {"declined, then south goes on to the menu", true, {B::East, B::South}, false, gsMainMenu},
-      {"the menu's training line", false, {B::South, B::Down, B::Down, B::Down, B::Down, B::South}, true,
+      {"the menu's training line", false,
+       {B::South, B::Down, B::Down, B::Down, B::Down, B::Down, B::Down, B::Down, B::South}, true,
        gsShift},
   };
   for (const TCase& c : cases) {
@@ -228,7 +236,7 @@ TEST(Pad, TheTrainingIsReachedFromTheFirstStartsOfferAndFromTheMenu) {
   TSession s(Quiet());
   s.Activate();
   s.Key(TKey::Enter);
-  for (int i = 0; i < 2; ++i) s.Click(325, 10 + 140 + 20 * 4 + 5, false);
+  for (int i = 0; i < 2; ++i) s.Click(325, 10 + 140 + 20 * 7 + 5, false);
   EXPECT_EQ(s.Game().Training(), nullptr);
   EXPECT_EQ(s.Game().State(), gsMainMenu);
 }

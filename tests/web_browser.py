@@ -388,6 +388,40 @@ def main():
         step(50)
         shot("uploaded-replay")
 
+        # M: the map picker over the page's maps folder, holding the maps that come
+        # with the game; its upload entry keeps a map of the player's own there, across
+        # a reload, and offers its job levels.
+        browser.press("Escape")
+        step(1)
+        browser.press("m")
+        step(1)
+        entries = browser.evaluate("window.tarmivo.pickerEntries()")
+        if not entries or "seattle.map" not in entries or "chicago.map" not in entries:
+            fail("the map picker lists %s" % entries, browser)
+        my_map = os.path.join(folder, "riverton.map")
+        with open(my_map, "w") as f:
+            f.write("map Riverton\nlevels Trainee, Morning\nfix NOR 10,0\nfix SOU 10,20\n"
+                    "airport RIV plain at 10,10 approach 11,10 vor 16,10\nplan RN W\nplan NR S\nplan NS S\n")
+        upload_entry = next(i for i, e in enumerate(entries) if e.startswith("UPLOAD A MAP"))
+        for _ in range(entries.index("chicago.map") - upload_entry):
+            browser.press("ArrowUp")
+        browser.press("Enter")
+        chooser = browser.wait_event("Page.fileChooserOpened")
+        browser.send("DOM.setFileInputFiles", {"files": [my_map], "backendNodeId": chooser["backendNodeId"]})
+        browser.wait_for("window.tarmivo.state().state == 4", timeout=10)
+        if state()["menu"] != ["Riverton - Trainee", "Riverton - Morning"]:
+            fail("the uploaded map offers %s" % state()["menu"], browser)
+        shot("uploaded-map")
+        browser.evaluate("window.tarmivo.whenSaved().then(() => true)", timeout=20)
+        browser.reload()
+        wait_ready(browser)
+        browser.press("Enter")
+        browser.press("m")
+        step(1)
+        entries = browser.evaluate("window.tarmivo.pickerEntries()")
+        if "riverton.map" not in (entries or []):
+            fail("the uploaded map was gone after a reload: %s" % entries, browser)
+
         # The autopilot plays the career in the page as natively: the same keys from
         # the same seed, so the same picture some minutes into a Prime Time shift.
         browser.navigate(url.replace("seed=%d" % SEED, "seed=%d" % AUTOPILOT_SEED) + "&autopilot=1")

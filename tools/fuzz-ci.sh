@@ -28,13 +28,13 @@ fi
 if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$dir/CMakeCache.txt"; then rm -rf "$dir"; fi
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARMIVO_FUZZ=ON -DTARMIVO_TESTS=OFF \
   -DTARMIVO_SDL=OFF -DTARMIVO_BENCH=OFF -DFUZZ_SECONDS="$seconds" >/dev/null
-cmake --build "$dir" -j"$jobs" --target fuzz_replay fuzz_settings fuzz_script fuzz_career
+cmake --build "$dir" -j"$jobs" --target fuzz_replay fuzz_settings fuzz_script fuzz_career fuzz_map
 [ "${1:-}" = "--build" ] && exit 0
 
 # A fresh corpus from the seeds each time, so that a run shows what the seeds reach.
-# The four run side by side: a minute of wall time for all.
+# The five run side by side: a minute of wall time for all.
 rm -rf "$dir/fuzz-work"
 status=0
-ctest --test-dir "$dir/fuzz" --output-on-failure -j4 || status=$?
+ctest --test-dir "$dir/fuzz" --output-on-failure -j5 || status=$?
 cat "$dir"/fuzz-work/*/summary.txt 2>/dev/null || true
 exit $status

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 budget=${1:-1000000x}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(replay settings script career)
+[ ${#targets[@]} -eq 0 ] && targets=(replay settings script career map)
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 tools/fuzz-ci.sh --build >/dev/null
 [ -x "$dir/fuzz/fuzz_replay" ] || { echo "fuzz-long: no fuzz build (see tools/fuzz-ci.sh)"; exit 1; }

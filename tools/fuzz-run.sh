@@ -17,6 +17,7 @@ case $short in
   settings) max_len=8192 ;;
   script) max_len=4096 ;;
   career) max_len=4096 ;;
+  map) max_len=8192 ;;
   *) echo "fuzz-run: unknown target $name" >&2; exit 2 ;;
 esac
 if [[ $budget =~ ^[0-9]+x$ ]]; then

@@ -170,6 +170,11 @@ void TForm1::OpenReplay(const std::string& file) {
   Input([&] { game_->OpenReplay(file); });
 }
 
+void TForm1::OpenMap(const std::string& file) {
+  if (!game_) return;
+  Input([&] { game_->OpenMap(file); });
+}
+
 void TForm1::StartTraining() {
   if (!game_) return;
   Input([&] { game_->StartTraining(); });

@@ -43,6 +43,7 @@ class TForm1 {
   void FormDeactivate();
   // Starts the disk replay of a file (the --replay option).
   void OpenReplay(const std::string& file);
+  void OpenMap(const std::string& file);
   void StartTraining();
   // The replay picker's answer from outside it: a file to open, or none to close it.
   void AnswerPicker(const std::optional<std::string>& file);

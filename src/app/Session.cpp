@@ -24,6 +24,7 @@ TSession::TSession(const TSessionOptions& options, TPlatformServices services) :
   }
   if (options.Autopilot) autopilot_ = std::make_unique<TAutopilot>(TAutopilot::amCareer);
   if (options.Replay) form_->OpenReplay(*options.Replay);
+  else if (options.Map) form_->OpenMap(*options.Map);
   else if (options.Training) form_->StartTraining();
   else if (options.OfferTraining && form_->Game()) form_->Game()->OfferTraining();
 }

@@ -29,6 +29,8 @@ struct TSessionOptions {
   std::optional<unsigned long long> Seed;
   // A saved shift to replay at once (--replay).
   std::optional<std::string> Replay;
+  // A map file whose job levels to offer at once (--map).
+  std::optional<std::string> Map;
   // Straight into the training shift (--training).
   bool Training = false;
   // The first start of the game (no settings file existed): the title screen offers

@@ -17,6 +17,8 @@
 #include "platform/Files.h"
 #include "platform/Platform.h"
 #include "report/Report.h"
+#include "sim/MapFile.h"
+#include "sim/MapRegistry.h"
 #include "ui/Colours.h"
 #include "frontend/window/SdlWindow.h"
 
@@ -26,6 +28,7 @@ void Usage(std::FILE* f) {
   std::fprintf(f,
                "Usage: tarmivo [--training | --replay FILE] [--seed N] [--scale N] [--fullscreen] [--game-volume]\n"
                "               [--autopilot] [--headless [--script FILE]] [--report FILE ...] [--version] [--help]\n"
+               "               [--map FILE] [--check-map FILE] [--export-map NAME]\n"
                "  --training       start with the training shift: ten short lessons on the live scope\n"
                "  --seed N         seed the random generator (the same seed and keys replay a shift exactly)\n"
                "  --scale N        draw the picture N times larger (default: the largest that fits; 1.5 on 1920 x 1080)\n"
@@ -37,6 +40,12 @@ void Usage(std::FILE* f) {
                "  --headless       run without a window, reading driver commands (headless.md)\n"
                "  --script FILE    read the driver commands from FILE instead of standard input\n"
                "  --autopilot      the autopilot plays the career, menus included, for people to watch\n"
+               "  --map FILE       a free shift on a map file: its job levels first; logged, and the\n"
+               "                   career stays as it is (docs/maps.md)\n"
+               "  --check-map FILE check a map file and print every problem with its line (docs/maps.md);\n"
+               "                   exit 0 when the map can be played, 1 otherwise\n"
+               "  --export-map NAME  write a built-in map (Atlanta, Denver, Dallas, New York, Washington,\n"
+               "                   London) as a map file on standard output\n"
                "  --version        print the version\n"
                "  --report FILE [--format text|markdown|json|png] [--out FILE]\n"
                "                   replay a saved shift without a window and print its debrief, or draw its\n"
@@ -46,6 +55,30 @@ void Usage(std::FILE* f) {
                "Files: run from its own folder, the game reads ./Tarmivo.ini and saves replays in Replays/\n"
                "beside the program; installed, it uses ~/.config/tarmivo/Tarmivo.ini (Tarmivo.career beside\n"
                "it) and ~/.local/share/tarmivo/Replays ($XDG_CONFIG_HOME, $XDG_DATA_HOME when set).\n");
+}
+
+int CheckMap(const std::string& path) {
+  TMapReading reading = MapFile::ReadFile(path);
+  // The game finds its own six maps by name before any file.
+  if (reading.Playable() && CreateMapByName(reading.Map.Name))
+    reading.Problems.push_back({reading.Map.NameLine, "the name " + reading.Map.Name +
+                                                          " is one of the game's own maps: give the map a name of its own"});
+  if (!reading.Playable()) {
+    std::fputs(MapFile::FormatProblems(path, reading).c_str(), stdout);
+    return 1;
+  }
+  std::printf("%s: the map \"%s\" can be played\n", path.c_str(), reading.Map.Name.c_str());
+  return 0;
+}
+
+int ExportMap(const std::string& name) {
+  const std::optional<TMapData> map = DescribeBuiltInMap(name);
+  if (!map) {
+    std::fprintf(stderr, "tarmivo: no built-in map is named \"%s\"\n", name.c_str());
+    return 1;
+  }
+  std::fputs(MapFile::Write(*map).c_str(), stdout);
+  return 0;
 }
 
 }  // namespace
@@ -62,7 +95,7 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     // An option that takes a value, given last or followed by another option.
     if ((a == "--script" || a == "--seed" || a == "--scale" || a == "--replay" || a == "--report" ||
-         a == "--format" || a == "--out") &&
+         a == "--format" || a == "--out" || a == "--map" || a == "--check-map" || a == "--export-map") &&
         (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)) {
       std::fprintf(stderr, "tarmivo: %s needs a value\n", a.c_str());
       Usage(stderr);
@@ -91,6 +124,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       windowOptions.scale = v[0] - '0';
+    } else if (a == "--check-map") {
+      return CheckMap(argv[++i]);
+    } else if (a == "--export-map") {
+      return ExportMap(argv[++i]);
+    } else if (a == "--map") {
+      options.map = argv[++i];
     } else if (a == "--replay") {
       options.replay = argv[++i];
     } else if (a == "--training") {
@@ -160,7 +199,8 @@ int main(int argc, char** argv) {
 #ifdef TARMIVO_HAVE_SDL
   windowOptions.seed = options.seed;
   windowOptions.replay = options.replay;
-  if (options.replay) windowOptions.training = false;
+  windowOptions.map = options.map;
+  if (options.replay || options.map) windowOptions.training = false;
 #ifdef TARMIVO_WINDOW_MODULE
   // Beside the program in the build tree; in the private library folder when installed;
   // where it was built for a program copied elsewhere (as the assets are found).

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
+#include "sim/MapFile.h"
 #include "sim/MapRegistry.h"
 #include "sim/Airplane.h"
 #include "sim/Weather.h"
@@ -22,6 +24,7 @@
 #include "ui/Colours.h"
 #include "ui/BlockFont.h"
 #include "platform/DataFiles.h"
+#include "platform/SafeFile.h"
 
 using namespace BlockFont;
 
@@ -169,12 +172,15 @@ void TGame::SetState(int newState) {
     throw EGameError(buf);
   }
   if (from == gsMainMenu && newState == gsJobOffers) {
-    // A new career.
-    CareerTotal = 0;
-    Salary = -1;
-    Rating = std::int32_t(JobGrade);
+    // A new career, unless the offers are a free shift's, which starts none.
+    if (!freeMap_) {
+      CareerTotal = 0;
+      Salary = -1;
+      Rating = std::int32_t(JobGrade);
+    }
     MenuCursor = 0;
   }
+  if (newState == gsMainMenu) freeMap_.reset();
   if (from == gsJobOffers && newState == gsShift) Notice.clear();
   JournalTransition(from, newState);
   if (training_) TrainingTransition(from, newState);
@@ -214,7 +220,9 @@ void TGame::EnterScreen() {
       MenuLines = {"continue"};
       break;
     case gsEvaluation:
-      if (!GameOver)
+      if (freeMap_)
+        MenuLines = {"1) another free shift", "2) instant replay    ", "3) save replay       ", "4) main menu         "};
+      else if (!GameOver)
         MenuLines = {"1) continue career    ", "2) save career        ", "3) instant replay     ",
                      "4) save replay        ", "5) restart entire game"};
       else
@@ -306,6 +314,7 @@ void TGame::Evaluate() {
   if (!radar_) return;
   static_cast<TShiftEvaluation&>(*this) = EvaluateShift(radar_->Statistics());
   Bonus = 0;
+  if (freeMap_) return;
   // The shift is paid also when it ends the career.
   CareerTotal += Bonus + ShiftPay(Salary);
   if (Promoted) ++Rating;
@@ -327,6 +336,8 @@ void TGame::KeyPress(char key, bool shift) {
       SetState(gsJobOffers);
     } else if (k == 'R') {
       ReplayFromDisk();
+    } else if (k == 'M') {
+      ChooseMap();
     } else if (k == 'D') {
       StartDemo();
     } else if (k == 'L') {
@@ -399,7 +410,14 @@ void TGame::Confirm() {
       if (MenuLines.empty()) break;
       const std::string line = MenuLines[size_t(std::max(0, std::min<int>(MenuCursor, int(MenuLines.size()) - 1)))];
       const char option = line.empty() ? 0 : line[0];
-      if (!GameOver) {
+      if (freeMap_) {
+        switch (option) {
+          case '1': SetState(gsJobOffers); break;
+          case '2': PrepareReplay(); SetState(gsInstantReplay); break;
+          case '3': SaveReplay(); break;
+          case '4': SetState(gsMainMenu); break;
+        }
+      } else if (!GameOver) {
         switch (option) {
           case '1': SetState(gsJobOffers); break;
           case '2': SaveCareer(); break;
@@ -546,10 +564,13 @@ void TGame::StartShift() {
       mapName = m;
       break;
     }
-  if (!mapName) throw EGameError("No map name found in:" + line);
+  if (!mapName && !freeMap_) throw EGameError("No map name found in:" + line);
   const TLevel* level = nullptr;
+  // A free shift's line ends with its level; its map's name may hold any words.
   for (const TLevel& l : kLevels)
-    if (line.find(l.name) != std::string::npos) {
+    if (freeMap_ ? line.size() >= std::strlen(l.name) &&
+                       line.compare(line.size() - std::strlen(l.name), std::string::npos, l.name) == 0
+                 : line.find(l.name) != std::string::npos) {
       level = &l;
       break;
     }
@@ -557,12 +578,14 @@ void TGame::StartShift() {
   SpawnIntervalMin = level->intervalMin;
   SpawnIntervalMax = level->intervalMax;
   ShiftLength = level->shiftLength;
-  radar_ = NewRadar(mapName);
+  radar_ = freeMap_ ? SetUpRadar(TFileMap::Create(freeMap_)) : NewRadar(mapName);
   if (!radar_) throw EGameError(std::string("No map name found in:") + line);
   radar_->StartTimeOfDay = level->startTime;
 
+  // A free shift is as busy as the career's first offer of its level.
+  const std::uint32_t grade = freeMap_ ? std::uint32_t(7 + (level - kLevels)) : JobGrade;
   int opening = 4, stormChance = 0;
-  switch (JobGrade) {
+  switch (grade) {
     case 9: opening = 5; break;
     case 10: opening = 5; stormChance = 10; break;
     case 11: opening = 6; stormChance = 30; break;
@@ -623,12 +646,64 @@ void TGame::EndTraining() {
 }
 
 std::unique_ptr<TRadar> TGame::NewRadar(const std::string& mapName) {
+  // The six built-in maps first, so that no file can stand in for one of them; then
+  // the free shift's own map (its instant replay), then the map files by their name.
   std::unique_ptr<TRadar> radar = CreateMapByName(mapName);
+  if (!radar && freeMap_ && freeMap_->Name == mapName) radar = TFileMap::Create(freeMap_);
+  if (!radar) radar = MapFile::CreateNamed(mapName, {Platform::MapsFolder(), Platform::ShippedMapsFolder()});
+  return SetUpRadar(std::move(radar));
+}
+
+std::unique_ptr<TRadar> TGame::SetUpRadar(std::unique_ptr<TRadar> radar) {
   if (radar) {
     radar->Cues.Sound = sound_;
     radar->UseRandom(random_);
   }
   return radar;
+}
+
+void TGame::ChooseMap() {
+  if (state_ != gsMainMenu) return;
+  const std::string folder = Platform::MapsFolder();
+  // The first time, the maps that come with the game are put there: to play, and to
+  // start a map of one's own from.
+  if (!Platform::IsFolder(folder)) {
+    const std::string shipped = Platform::ShippedMapsFolder();
+    try {
+      Platform::CreateFolders(folder);
+      for (const MapFile::TListed& m : shipped.empty() ? std::vector<MapFile::TListed>() : MapFile::ListFolder(shipped))
+        Platform::ReplaceFile(folder + m.Path.substr(m.Path.rfind('/')),
+                              Platform::ReadFileAtMost(m.Path, MapFile::MaxBytes));
+    } catch (const std::exception& e) {
+      Platform::Warn(std::string("the maps folder could not be made: ") + e.what());
+    }
+  }
+  pickingMap_ = true;
+  picker_ = std::make_unique<TFilePicker>(folder, mapPickerExtra_, MapFile::Extension, "PLAY A MAP OF YOUR OWN");
+}
+
+void TGame::OpenMap(const std::string& file) {
+  if (state_ == gsTitle) SetState(gsMainMenu);
+  if (state_ != gsMainMenu) return;
+  TMapReading reading = MapFile::ReadFile(file);
+  const std::string shown = file.substr(file.rfind('/') + 1);
+  if (!reading.Playable()) {
+    // The first few problems: the checker (--check-map) lists them all.
+    if (reading.Problems.size() > 4) reading.Problems.resize(4);
+    Platform::ShowMessage("The map " + shown + " cannot be played.\n" + MapFile::FormatProblems(shown, reading));
+    return;
+  }
+  if (CreateMapByName(reading.Map.Name)) {
+    Platform::ShowMessage("The map " + shown + " is named " + reading.Map.Name +
+                          ", as one of the game's own maps: give it a name of its own.");
+    return;
+  }
+  if (reading.Map.Levels.empty()) {
+    Platform::ShowMessage("The map " + shown + " offers no job level: its levels line names none.");
+    return;
+  }
+  freeMap_ = std::make_shared<const TMapData>(std::move(reading.Map));
+  SetState(gsJobOffers);
 }
 
 void TGame::StartDemo() {
@@ -659,6 +734,7 @@ void TGame::PrepareReplay() {
 
 void TGame::ReplayFromDisk() {
   if (state_ != gsMainMenu) return;
+  pickingMap_ = false;
   picker_ = std::make_unique<TFilePicker>(Platform::ReplayFolder(), pickerExtra_);
 }
 
@@ -673,14 +749,21 @@ void TGame::PickerResult(TFilePicker::TResult result) {
       AnswerPicker(picker_->Chosen());
       break;
     case TFilePicker::TResult::Extra:
-      if (pickerExtraChosen_) pickerExtraChosen_();
+      if (pickingMap_ ? bool(mapPickerExtraChosen_) : bool(pickerExtraChosen_))
+        (pickingMap_ ? mapPickerExtraChosen_ : pickerExtraChosen_)();
       break;
   }
 }
 
 void TGame::AnswerPicker(const std::optional<std::string>& file) {
   picker_.reset();
-  if (file) OpenReplay(*file);
+  const bool map = std::exchange(pickingMap_, false);
+  if (file) map ? OpenMap(*file) : OpenReplay(*file);
+}
+
+void TGame::SetMapPickerExtraEntry(const std::string& text, std::function<void()> chosen) {
+  mapPickerExtra_ = text;
+  mapPickerExtraChosen_ = std::move(chosen);
 }
 
 void TGame::SetPickerExtraEntry(const std::string& text, std::function<void()> chosen) {
@@ -897,6 +980,12 @@ void TGame::DrawNotice(int y) const {
 }
 
 void TGame::PrepareJobOffers() {
+  if (freeMap_) {
+    MenuLines.clear();
+    for (const std::string& level : freeMap_->Levels) MenuLines.push_back(freeMap_->Name + " - " + level);
+    MoveCursor(MenuCursor);
+    return;
+  }
   Salary = SalaryOfRating(Rating);
   JobGrade = std::uint32_t(Rating > 13 ? 13 : Rating);
   MenuLines.clear();
@@ -908,6 +997,15 @@ void TGame::PrepareJobOffers() {
 
 void TGame::DrawJobOffers() const {
   BeginMenuScreen(Colour::MainMenuBackground);
+  if (freeMap_) {
+    DrawBigTextCentred(picture_, 0, 100, "Free play", 0xFFFFFF, false);
+    DrawSmallTextCentred(picture_, 0, 120, SmallFontSafe(freeMap_->Name), 0);
+    DrawSmallTextCentred(picture_, 0, 170, "your career stays as it is", 0);
+    DrawBigTextCentred(picture_, 0, 200, "Job offers:", 0xFFFFFF, true);
+    DrawSelectableList();
+    DrawSmallTextCentred(picture_, 0, 260 + 20 * int(MenuLines.size()), "         your choice ?         ", 0);
+    return;
+  }
   DrawBigTextCentred(picture_, 0, 100, "Rating", 0xFFFFFF, false);
   DrawSmallTextCentred(picture_, 0, 120, Format("GS %d", Rating), 0);
   DrawBigTextCentred(picture_, 0, 150, "Salary", 0xFFFFFF, false);

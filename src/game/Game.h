@@ -22,6 +22,7 @@ class TLogForm;
 class TRadar;
 class TSnd;
 class TTraining;
+struct TMapData;
 
 enum TGameState : std::uint8_t {
   gsTitle = 0,
@@ -80,6 +81,21 @@ class TGame : public TShiftEvaluation {
   // The window lost the keyboard: a running shift goes to the pause screen, with
   // nothing deselected and nothing logged.
   void AutoPause();
+  // A map of one's own (M in the main menu): the picker over the maps folder, then
+  // the map's job levels as job offers. Its shift is a free shift: played and logged
+  // as a career shift is, it changes nothing of the career.
+  void ChooseMap();
+  // The job levels of a map file (the picker's answer, --map); a map that cannot be
+  // played is said in a message and the main menu stays. From the title or the main
+  // menu.
+  void OpenMap(const std::string& file);
+  // The picker up is the map picker.
+  bool PickingMap() const { return picker_ && pickingMap_; }
+  // A front end's own entry in the map picker (the browser's upload), as
+  // SetPickerExtraEntry for the replay picker.
+  void SetMapPickerExtraEntry(const std::string& text, std::function<void()> chosen);
+  // The map of the free shift being offered, played or evaluated; none otherwise.
+  const TMapData* FreeMap() const { return freeMap_.get(); }
   // The career file: "2) save career" writes it, the main menu's L reads it back.
   void LoadCareer();
   void SaveCareer();
@@ -212,6 +228,7 @@ class TGame : public TShiftEvaluation {
  private:
   // A radar of the map, its sounds going to the game's sound module.
   std::unique_ptr<TRadar> NewRadar(const std::string& mapName);
+  std::unique_ptr<TRadar> SetUpRadar(std::unique_ptr<TRadar> radar);
   void ShiftTick();
   void TrainingTick();
   void EndTraining();
@@ -277,6 +294,11 @@ class TGame : public TShiftEvaluation {
   TRandom trainingRandom_;
   bool trainingOffered_ = false;
   std::string pickerExtra_;
+  // The picker is choosing a map, not a replay.
+  bool pickingMap_ = false;
+  std::string mapPickerExtra_;
+  std::function<void()> mapPickerExtraChosen_;
+  std::shared_ptr<const TMapData> freeMap_;
   std::function<void()> pickerExtraChosen_;
 };
 

@@ -8,11 +8,11 @@ const std::array<TMainMenuLine, MainMenuLineCount>& MainMenuLines() {
       {'R', " R    replay from disk     ", 1, "R", "REPLAY FROM DISK", "Replay", false},
       {'D', " D    play demo            ", 1, "D", "DEMO", "Demo", false},
       {'L', " L    load career from disk", 3, "L", "LOAD A CAREER", "Load career", false},
+      {'M', " M    map of your own      ", 4, "M", "A SHIFT ON YOUR OWN MAP", "Map", false},
+      {0, "+-   volume %-4.4s         ", 5, "+ -", "VOLUME", "Volume", false},
+      {'S', " S    sound %3s            ", 5, "S", "SOUND ON OR OFF", "Sound", false},
       // The training's line sits in the menu's gap, for a pad, which has no T.
       {'T', " T    training             ", 2, "T", "TRAINING: LEARN BY PLAYING", "Training", true},
-      {0, "+-   volume %-4.4s         ", 4, "+ -", "VOLUME", "Volume", false},
-      {'S', " S    sound %3s            ", 4, "S", "SOUND ON OR OFF", "Sound", false},
-      {0, "", -1, "", "", "", false},
       {'X', " X    exit                 ", 3, "X", "EXIT", "Exit", false},
   }};
   return lines;

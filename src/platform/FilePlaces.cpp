@@ -37,6 +37,7 @@ TFilePlaces PlaceFiles(const std::string& programFolder, const std::string& asse
   // its files.
   if (!config.empty()) places.Settings = config + "/tarmivo/Tarmivo.ini";
   if (!data.empty()) places.Replays = data + "/tarmivo/Replays";
+  if (!data.empty()) places.Maps = data + "/tarmivo/Maps";
   return places;
 }
 

@@ -7,6 +7,7 @@
 //
 //   settings and career   $XDG_CONFIG_HOME/tarmivo/   (default ~/.config/tarmivo/)
 //   replays               $XDG_DATA_HOME/tarmivo/Replays   (default ~/.local/share/...)
+//   maps of the player's   $XDG_DATA_HOME/tarmivo/Maps
 #include <functional>
 #include <string>
 
@@ -16,6 +17,7 @@ struct TFilePlaces {
   bool Installed = false;
   std::string Settings;  // the settings file; the career file goes beside it
   std::string Replays;   // the replay folder; empty: beside the program (see ReplayFolder)
+  std::string Maps;      // the maps folder; empty: beside the program (see MapsFolder)
 };
 
 // Reads one environment variable (nullptr when unset).

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/Assets.h"
 #include "platform/FilePlaces.h"
 
 #include <cstdarg>
@@ -63,6 +64,20 @@ std::string ProgramFolder() {
 }
 
 void SetProgramFolder(const std::string& folder) { g_programFolder = folder; }
+
+std::string MapsFolder() {
+  if (!FilePlaces().Maps.empty()) return FilePlaces().Maps;
+  return ProgramFolder() + "/Maps";
+}
+
+std::string ShippedMapsFolder() {
+  const std::string assets = FindAssetFolder();
+  if (assets.empty()) return std::string();
+  struct stat st;
+  for (const char* beside : {"/../maps", "/../data/maps"})
+    if (::stat((assets + beside).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return assets + beside;
+  return std::string();
+}
 
 std::string ReplayFolder() {
   if (!FilePlaces().Replays.empty()) return FilePlaces().Replays;

@@ -37,4 +37,11 @@ void SetProgramFolder(const std::string& folder);
 // Replays without XDG_DATA_HOME).
 std::string ReplayFolder();
 
+// Where the player's map files are: the XDG data folder of an installed game
+// ($XDG_DATA_HOME/tarmivo/Maps), "Maps" beside the program otherwise.
+std::string MapsFolder();
+// The maps that come with the game: "maps" beside the installed assets, data/maps
+// in the source tree; empty when there are none.
+std::string ShippedMapsFolder();
+
 }  // namespace Platform

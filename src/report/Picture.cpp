@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "platform/Platform.h"
 #include "sim/MapRegistry.h"
 #include "sim/Airport.h"
 #include "sim/Scenery.h"
@@ -205,6 +206,7 @@ TBox ScopeBox(int left, int top, int right, int bottom) {
 
 void DrawScope(TBitmap& b, const TShiftReport& r, TLabels& labels) {
   std::unique_ptr<TRadar> radar = CreateMapByName(r.MapName);
+  if (!radar) radar = MapFile::CreateNamed(r.MapName, {Platform::MapsFolder(), Platform::ShippedMapsFolder()});
   if (!radar) throw EReportError("the report names no map of the game (\"" + QuoteLine(r.MapName) + "\")");
   radar->StartTimeOfDay = r.StartTimeOfDay;
   // The scope as a fresh radar of the map shows it before its first tick.

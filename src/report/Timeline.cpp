@@ -489,6 +489,8 @@ TShiftReport BuildShiftReport(const TStringList& log, const std::string& source,
   };
   if (!form.ReplayStep(nullptr, 0)) throw failure("No replay log in " + source);
   std::unique_ptr<TRadar> radar = CreateMapByName(form.LogMapName);
+  // A map of the player's own, found by its name as the game finds it.
+  if (!radar) radar = MapFile::CreateNamed(form.LogMapName, {Platform::MapsFolder(), Platform::ShippedMapsFolder()});
   if (!radar) throw EReportError(source + ": the log names no map of the game (\"" + QuoteLine(form.LogMapName) + "\")");
   radar->UseRandom(random);
   radar->StartTimeOfDay = form.LogStartTime;

@@ -12,11 +12,11 @@ namespace {
 
 using Platform::IsFolder;
 
-bool HasTxtEnding(const std::string& name) {
-  if (name.size() < 5) return false;
-  std::string end = name.substr(name.size() - 4);
+bool HasEnding(const std::string& name, const std::string& ending) {
+  if (name.size() <= ending.size()) return false;
+  std::string end = name.substr(name.size() - ending.size());
   std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return end == ".txt";
+  return end == ending;
 }
 
 std::string Parent(const std::string& folder) {
@@ -75,7 +75,9 @@ std::string SmallFontSafe(const std::string& text) {
   return out;
 }
 
-TFilePicker::TFilePicker(const std::string& initialFolder, const std::string& extraEntry) : extra_(extraEntry) {
+TFilePicker::TFilePicker(const std::string& initialFolder, const std::string& extraEntry, const std::string& ending,
+                         const std::string& title)
+    : extra_(extraEntry), ending_(ending), title_(title) {
   std::string start = initialFolder;
   // A game that never saved a replay has no Replays folder yet: start beside it.
   while (!IsFolder(start) && start != Parent(start)) start = Parent(start);
@@ -94,7 +96,7 @@ void TFilePicker::Load(const std::string& folder) {
   std::vector<std::pair<std::string, long long>> files;
   for (const auto& f : listing.Folders) folders.push_back(f + "/");
   for (size_t i = 0; i < listing.Files.size(); ++i)
-    if (HasTxtEnding(listing.Files[i]))
+    if (HasEnding(listing.Files[i], ending_))
       files.emplace_back(listing.Files[i], i < listing.FileTimes.size() ? listing.FileTimes[i] : 0);
   std::sort(folders.begin(), folders.end(), NaturalLess);
   std::sort(files.begin(), files.end(), [](const auto& x, const auto& y) { return NaturalLess(x.first, y.first); });
@@ -193,7 +195,7 @@ void TFilePicker::Draw(TCanvas& canvas, int x, int y, const std::string& footer)
   auto centred = [&](int ty, const std::string& t, TColor c) {
     BlockFont::DrawSmallText(canvas, x + (630 - 16 * int(t.size())) / 2, ty, t, c);
   };
-  centred(top + 10, "REPLAY FROM DISK", 0xFFFFFF);
+  centred(top + 10, title_, 0xFFFFFF);
   // The folder, shortened from the left to fit.
   std::string where = SmallFontSafe(folder_);
   const size_t fit = 32;

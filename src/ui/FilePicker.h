@@ -1,6 +1,7 @@
 #pragma once
 // The file-open dialog of "replay from disk": a modal list drawn with the block
-// fonts over the main menu. It lists the folders and the .txt files of a folder, each
+// fonts over the main menu (and for M, the map files). It lists the folders and the
+// .txt files of a folder (or the files of the ending it is given), each
 // file with its date, allows the parent folder, and answers with a path or nothing.
 // Names are in natural order (Atlanta2 before Atlanta10), so each map's replays stand
 // together in the order they were saved; the cursor starts on the first file.
@@ -14,7 +15,10 @@ class TFilePicker {
  public:
   // extraEntry: an entry of the front end's own (the browser's upload), listed in
   // every folder before the folders; choosing it answers Extra.
-  explicit TFilePicker(const std::string& initialFolder, const std::string& extraEntry = std::string());
+  // ending: the files it lists, by the end of their names (the maps' ".map"), and
+  // title its heading.
+  explicit TFilePicker(const std::string& initialFolder, const std::string& extraEntry = std::string(),
+                       const std::string& ending = ".txt", const std::string& title = "REPLAY FROM DISK");
 
   enum class TResult { Open, Chosen, Cancelled, Extra };
   TResult Up();
@@ -46,6 +50,8 @@ class TFilePicker {
 
   std::string folder_;
   std::string extra_;
+  std::string ending_;
+  std::string title_;
   int extraIndex_ = -1;
   std::vector<std::string> entries_;
   std::vector<std::string> dates_;

@@ -55,6 +55,7 @@ class TDriver {
     TSessionOptions so;
     so.Seed = options.seed;
     so.Replay = options.replay;
+    so.Map = options.map;
     so.Autopilot = options.autopilot;
     so.Training = options.training;
     so.Journal = options.journal;

@@ -10,6 +10,8 @@ struct THeadlessOptions {
   std::optional<unsigned long long> seed;
   // A saved shift to replay at once (--replay).
   std::optional<std::string> replay;
+  // A map file whose job levels to offer at once (--map).
+  std::optional<std::string> map;
   // The autopilot plays the career from the start, menus included (`autopilot career`).
   bool autopilot = false;
   // Straight into the training shift (--training).

@@ -19,6 +19,9 @@ target_link_options(tarmivo_web PRIVATE
   -sINITIAL_MEMORY=33554432
   -lidbfs.js
   "SHELL:--pre-js ${WEB_DIR}/page.js"
+  # The maps that come with the game (a few kilobytes of text), found beside the
+  # assets as when installed; built in, so that they need no fetch of their own.
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data/maps@/tarmivo/share/tarmivo/maps"
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']")
 # The recordings in one file, tarmivo.data, which the page fetches once the game has

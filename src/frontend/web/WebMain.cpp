@@ -34,6 +34,7 @@
 #include "platform/SafeFile.h"
 #include "platform/silent/SilentAudio.h"
 #include "replay/ShiftLog.h"
+#include "sim/MapFile.h"
 #include "report/Picture.h"
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
@@ -57,6 +58,7 @@ EM_JS(void, page_shift_picture, (const uint8_t* rgba, int width, int height, con
 // IndexedDB.
 constexpr const char* kProgramFolder = "/tarmivo/bin";
 constexpr const char* kUploadEntry = "UPLOAD A LOG FROM DISK";
+constexpr const char* kMapUploadEntry = "UPLOAD A MAP FROM DISK";
 // The page's picture of a shift draws its call signs as `tarmivo --report LOG --seed 0`
 // does, so both show the same picture.
 constexpr std::uint64_t kPictureSeed = 0;
@@ -153,6 +155,7 @@ class TWebGame {
     // Still inside the player's key or click: the browser lets a page open its file
     // chooser only then. The picker stays up until the file has come.
     session_->Game().SetPickerExtraEntry(kUploadEntry, [] { page_choose_upload(); });
+    session_->Game().SetMapPickerExtraEntry(kMapUploadEntry, [] { page_choose_upload(); });
     canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     rgba_.resize(size_t(TSession::ClientWidth) * TSession::ClientHeight);
     // The page is shown at once; the timer starts with the first activation.
@@ -249,7 +252,10 @@ class TWebGame {
   }
 
   // The largest file an upload may be; the page reads no larger one.
-  static std::size_t UploadLimit() { return TLogForm::MaxLogBytes; }
+  // A map is far smaller than a log can be: the picker that asked says which.
+  std::size_t UploadLimit() const {
+    return session_->Game().PickingMap() ? MapFile::MaxBytes : TLogForm::MaxLogBytes;
+  }
 
   // A file the player chose to upload, of size bytes: written into the replay folder
   // under its own name (or the first free one after it: a stored replay is never
@@ -257,11 +263,14 @@ class TWebGame {
   // is larger than UploadLimit. Either way the picker that asked is answered.
   void Upload(const std::string& name, const char* data, double size) {
     if (!Running()) return;
+    // Chosen from the map picker: a map, kept in the maps folder and its levels offered.
+    const bool map = session_->Game().PickingMap();
     std::string path;
     if (!data || size < 0 || size > double(UploadLimit())) {
-      Platform::ShowMessage("The log was not uploaded: it is larger than a replay can be.");
+      Platform::ShowMessage(map ? "The map was not uploaded: it is larger than a map can be."
+                                : "The log was not uploaded: it is larger than a replay can be.");
     } else {
-      path = SaveUpload(name, std::string(data, std::size_t(size)));
+      path = SaveUpload(name, std::string(data, std::size_t(size)), map);
     }
     if (path.empty()) {
       session_->Form().AnswerPicker(std::nullopt);
@@ -369,20 +378,25 @@ class TWebGame {
     if (!recovered.empty()) session_->Game().SetNotice(gsMainMenu, "recovered " + recovered);
   }
 
-  std::string SaveUpload(const std::string& name, const std::string& content) {
+  std::string SaveUpload(const std::string& name, const std::string& content, bool map) {
     std::string base = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
-    if (EndsWith(base, ".txt") || EndsWith(base, ".TXT")) base.resize(base.size() - 4);
+    const std::string ending = map ? MapFile::Extension : ".txt";
+    std::string upper = ending;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (base.size() > ending.size() && (EndsWith(base, ending) || EndsWith(base, upper)))
+      base.resize(base.size() - ending.size());
     if (base.empty() || base[0] == '.') base = "Upload" + base;
-    const std::string folder = Platform::ReplayFolder();
+    const std::string folder = map ? Platform::MapsFolder() : Platform::ReplayFolder();
     quietSaves_ = true;
     std::string path;
     try {
       Platform::CreateFolders(folder);
       path = Platform::WriteNewFile(
-          folder, [&base](int n) { return n == 0 ? base + ".txt" : base + "-" + std::to_string(n) + ".txt"; },
+          folder,
+          [&base, &ending](int n) { return n == 0 ? base + ending : base + "-" + std::to_string(n) + ending; },
           content);
     } catch (const std::exception& e) {
-      Platform::ShowMessage(std::string("The log was not uploaded. ") + e.what());
+      Platform::ShowMessage(std::string(map ? "The map was not uploaded. " : "The log was not uploaded. ") + e.what());
     }
     quietSaves_ = false;
     return path;
@@ -536,7 +550,7 @@ EMSCRIPTEN_KEEPALIVE void web_shift_picture() {
 EMSCRIPTEN_KEEPALIVE void web_upload(const char* name, const char* data, double size) {
   if (g_game) g_game->Upload(name ? name : "", data, size);
 }
-EMSCRIPTEN_KEEPALIVE double web_upload_limit() { return double(TWebGame::UploadLimit()); }
+EMSCRIPTEN_KEEPALIVE double web_upload_limit() { return g_game ? double(g_game->UploadLimit()) : 0; }
 
 // The hooks a test page reads; each answer is JSON.
 EMSCRIPTEN_KEEPALIVE const char* web_timer_stats() {

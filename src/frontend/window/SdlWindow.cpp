@@ -327,6 +327,7 @@ int RunSdlWindow(const TWindowOptions& options) {
   sessionOptions.RecordingsLater = true;
   sessionOptions.Seed = options.seed;
   sessionOptions.Replay = options.replay;
+  sessionOptions.Map = options.map;
   sessionOptions.Autopilot = options.autopilot;
   sessionOptions.Training = options.training;
   sessionOptions.OfferTraining = options.offerTraining;

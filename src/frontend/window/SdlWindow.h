@@ -16,6 +16,8 @@ struct TWindowOptions {
   bool autopilot = false;
   // A saved shift to replay at once.
   std::optional<std::string> replay;
+  // A map file whose job levels to offer at once.
+  std::optional<std::string> map;
   // Straight into the training shift; the first start offers it.
   bool training = false;
   bool offerTraining = false;
