@@ -1,6 +1,6 @@
 // The replay log reader. The input is a replay file as a player might pick it from
 // disk: a session loads it through the main menu's R, builds the map its start line
-// names (any of the six) and replays it to its end, painting as it goes, as the
+// names (any of the six) and replays its first minute, painting as it goes, as the
 // window would. A message box may appear at most once per damaged file.
 #include <unistd.h>
 
@@ -20,12 +20,15 @@
 
 namespace {
 
-// A whole shift is 9001 ticks; an input may run a little longer than that and no
-// more, which keeps every execution well under a second under the sanitizers.
-constexpr int MaxTicks = 10000;
+// An input plays a minute of its shift and no more. The reader's faults are in the
+// lines, not in how long they run: a whole shift (9001 ticks) per input left the
+// fuzzer 17 inputs a second, and the mutations move the stamps of any line into the
+// first minute. Long shifts are played whole by the golden replays, the soak and
+// the report's tests.
+constexpr int MaxTicks = 600;
 // A paint every so many ticks (and at the end) draws whatever the log put on the
 // scope without making the paint the whole cost of an execution.
-constexpr int PaintEvery = 500;
+constexpr int PaintEvery = 150;
 
 std::string g_folder;
 std::string g_file;
