@@ -45,10 +45,10 @@ int RunReport(const std::string& file, TReportFormat format, std::optional<unsig
   }
   // Call signs are drawn as in any replay, from a generator seeded by the log itself
   // unless --seed says otherwise, so one log always gives the same report.
-  TRandom random(seed ? std::uint64_t(*seed) : ReportSeed(lines));
+  const TRandom callSigns(seed ? std::uint64_t(*seed) : ReportSeed(lines));
   std::string content;
   try {
-    content = RenderShiftReport(BuildShiftReport(lines, file, random), format);
+    content = RenderShiftReport(BuildShiftReport(lines, file, callSigns), format);
   } catch (const std::exception& e) {
     err << "tarmivo: " << e.what() << "\n";
     return 1;
