@@ -85,6 +85,28 @@ sed -n 1p out | python3 -c 'import json,sys; s=json.loads(sys.stdin.readline());
 [ "$(sed -n 2p out | field state)" = 3 ] || fail "the quiet replay did not end at tick $end_tick"
 [ -s err ] && fail "the quiet replay complained: $(cat err)"
 
+# ---- a second game in the same folder leaves the running shift's journal alone ----
+# Game A plays on past a write-out and waits for its next command; game B starts in
+# the same folder meanwhile. The journal is A's, alive: B recovers nothing, and A's
+# journal is still there, growing, until A ends in order.
+mkfifo a_in
+./tarmivo --headless --seed 3 <a_in >a_out 2>a_err &
+apid=$!
+exec 3>a_in
+{ shift_start; printf '%s\n' "tick 150" "state"; } >&3
+for _ in $(seq 100); do [ -s a_out ] && break; sleep 0.1; done
+[ -s a_out ] || fail "game A did not reach tick 150: $(cat a_err)"
+[ -f "$journal" ] || fail "game A keeps no journal"
+printf '%s\n' "key enter" "state" | ./tarmivo --headless --seed 4 >out 2>err || fail "game B failed: $(cat err)"
+[ "$(field notice <out)" = "" ] || fail "game B took game A's live journal: $(field notice <out)"
+[ -f "$journal" ] || fail "game B removed game A's live journal"
+printf '%s\n' "tick 100" "log" >&3
+exec 3>&-
+wait $apid || fail "game A failed: $(cat a_err)"
+[ "$(wc -l <a_out)" -eq 2 ] || fail "game A did not play on: $(cat a_err)"
+[ -e "$journal" ] && fail "game A, ending in order, left its journal"
+rm a_in a_out a_err
+
 # ---- shifts that end leave nothing; nor does a program that ends in order ----
 # A kill right after the end or the abandon shows that they themselves removed the
 # journal, not the orderly exit of the program; the shifts run past their first

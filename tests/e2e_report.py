@@ -83,6 +83,25 @@ with tempfile.TemporaryDirectory() as tmp:
     if p.returncode != 1 or p.stdout or "invalid command frobnicate" not in p.stderr or "line 3" not in p.stderr:
         fail(f"damaged log: exit {p.returncode}, stdout {p.stdout!r}, stderr {p.stderr!r}")
 
+    # Bad logs and a full disk: exit 1 with one line that says what (and where), no
+    # usage, nothing on standard output.
+    good_lines = ["Start time:66000 map:Atlanta", "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CA", "00100 end"]
+    too_large = os.path.join(tmp, "large.txt")
+    with open(too_large, "wb") as f:
+        f.write(("\r\n".join(good_lines[:2]) + "\r\n").encode().ljust(17 << 20, b"x"))
+    garbage = save("garbage.txt", [good_lines[0], "garbage here"] +
+                   [f"{t:05d} select a" for t in range(1, 2000)] + ["2000000000 end"])
+    good = save("good.txt", good_lines)
+    for name, args, says in [("too large", [too_large], "too large"),
+                             ("garbage on line 2", [garbage], "line 2:"),
+                             ("full disk, text", [good], "standard output"),
+                             ("full disk, png", [good, "--format", "png"], "standard output")]:
+        with open("/dev/full" if "full disk" in name else os.devnull, "wb") as sink:
+            p = subprocess.run([BIN, "--report", *args], stdout=sink, stderr=subprocess.PIPE, text=True, timeout=120)
+        lines = p.stderr.splitlines()
+        if p.returncode != 1 or "Usage:" in p.stderr or len(lines) > 2 or says not in p.stderr:
+            fail(f"{name}: exit {p.returncode}, stderr {p.stderr[:500]!r}")
+
     # The picture of a damaged log: the same error and status, and no file at --out.
     picture = os.path.join(tmp, "bad.png")
     p = report(bad, "--format", "png", "--out", picture)
@@ -129,6 +148,11 @@ with tempfile.TemporaryDirectory() as tmp:
         written = f.read()
     if written != png.stdout or written[:8] != b"\x89PNG\r\n\x1a\n" or written[16:24] != bytes.fromhex("000004ec00000438"):
         fail("the png is not a 1260 x 1080 PNG, or differs between standard output and --out")
+    # Without --seed the call signs are drawn from the log itself: one log, one file.
+    twice = [subprocess.run([BIN, "--report", path, "--format", "png"], capture_output=True, timeout=300)
+             for _ in range(2)]
+    if twice[0].returncode or twice[0].stdout != twice[1].stdout or not twice[0].stdout:
+        fail("two pictures of one log differ")
 
     # Uncontrolled shifts at grade 11 (storms are likely) until one whose storm takes
     # aircraft: its report, and its replay from disk through the driver, end with the

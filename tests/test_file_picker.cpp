@@ -157,4 +157,17 @@ TEST(FilePicker, AClickChoosesAnEntryAndASecondOneOpensIt) {
   EXPECT_EQ(q.Entries(), (std::vector<std::string>{"../", "x.TXT"}));
   EXPECT_EQ(q.Click(300, at(1)), TFilePicker::TResult::Open);
   EXPECT_EQ(q.Cursor(), 1);
+
+  // More entries than fit: the lines below the last shown one and the footer (ENTER
+  // OPEN, from y 446) hide entries, and clicks there choose none of them.
+  ::mkdir((root + "/Many").c_str(), 0755);
+  for (int i = 0; i < 30; ++i) std::ofstream(root + "/Many/Shift" + std::to_string(10 + i) + ".txt") << "x\r\n";
+  TFilePicker many(root + "/Many");
+  ASSERT_GT(int(many.Entries().size()), TFilePicker::VisibleLines + 2);
+  for (const int y : {at(TFilePicker::VisibleLines), 446, 452, 460}) {
+    SCOPED_TRACE(y);
+    const int before = many.Cursor();
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(many.Click(300, y), TFilePicker::TResult::Open);
+    EXPECT_EQ(many.Cursor(), before);
+  }
 }

@@ -13,6 +13,7 @@
 #include "app/Session.h"
 #include "game/Game.h"
 #include "sim/Airplane.h"
+#include "sim/FlightPlan.h"
 #include "sim/Radar.h"
 
 namespace {
@@ -56,6 +57,17 @@ void ToShift(TSession& s) {
   s.Char('1', false);
   s.Key(TKey::Enter);
   while (Selectable(s.Game()).size() < 3) s.TimerEvent();
+}
+
+// Every letter from A to Z in the air.
+void ToFullShift(TSession& s) {
+  ToShift(s);
+  TRadar& radar = *s.Game().GetRadar();
+  for (size_t i = 0; radar.AirplaneCount < MaxAirplanes && i < 4 * MaxAirplanes; ++i)
+    radar.SpawnFromLog(radar.FlightPlans[i % radar.FlightPlans.size()]->Code, 0, 9000, 0);
+  for (int n = 1; n <= MaxAirplanes; ++n)
+    if (TAirplane* a = radar.Slot(n)) a->State = Airborne;
+  ASSERT_EQ(Selectable(s.Game()), "abcdefghijklmnopqrstuvwxyz");
 }
 
 }  // namespace
@@ -126,6 +138,9 @@ TEST(Pad, EachButtonOnEachScreenCallsTheKeysOperation) {
          last = l.substr(l.size() - 1);
        },
        {"key13", "key27", "", "key112", "@last", "@first", "key38", "key40", "key37", "key39", "pause", "key112"}},
+      // The shoulders go round the whole alphabet: the one before A is Z.
+      {"shift, all 26 letters up", [](TSession& s) { ToFullShift(s); },
+       {"key13", "key27", "", "key112", "z", "a", "key38", "key40", "key37", "key39", "pause", "key112"}},
       {"shift, the first aircraft selected",
        [&](TSession& s) {
          ToShift(s);
@@ -152,7 +167,7 @@ TEST(Pad, EachButtonOnEachScreenCallsTheKeysOperation) {
   };
   const std::vector<std::uint8_t> states = {gsTitle, gsMainMenu, gsMainMenu, gsTitle, gsMainMenu, gsMainMenu,
                                             gsMainMenu, gsMainMenu, gsMainMenu,
-                                            gsDemoFromMenu, gsJobOffers, gsShift, gsShift, gsPause, gsShiftEnd,
+                                            gsDemoFromMenu, gsJobOffers, gsShift, gsShift, gsShift, gsPause, gsShiftEnd,
                                             gsInstantReplay, gsPause};
   ASSERT_EQ(states.size(), rows.size());
   for (size_t r = 0; r < rows.size(); ++r) {

@@ -52,7 +52,13 @@ TEST_F(ReplayPicker, OpensOverTheMainMenuWhichStandsStill) {
   ASSERT_TRUE(game_.PickerShown());
   EXPECT_EQ(game_.State(), gsMainMenu);
   const TBitmap over = Painted();
+  // The picker over the menu, both with their origin at the scope's corner in the
+  // window (10, 10 here).
+  TBitmap expected = menu;
+  game_.Picker()->Draw(expected, 10, 10);
   EXPECT_NE(std::memcmp(over.Pixels(), menu.Pixels(), sizeof(TColor) * 650 * 560), 0) << "the picker is not drawn";
+  EXPECT_EQ(std::memcmp(over.Pixels(), expected.Pixels(), sizeof(TColor) * 650 * 560), 0)
+      << "the picker is not drawn at the picture's corner";
   const int idle = game_.DemoIdle;
   for (int i = 0; i < 700; ++i) game_.Tick();
   EXPECT_EQ(game_.DemoIdle, idle) << "the menu under the picker went on counting to the demo";

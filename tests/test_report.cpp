@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/Random.h"
 #include "sim/FlightPlan.h"
 #include "sim/Radar.h"
+#include "sim/SoundCues.h"
 #include "replay/ShiftLog.h"
 #include "report/Report.h"
 
@@ -371,6 +373,11 @@ TEST_F(Report, LogsThatCannotBeReplayedAreErrors) {
       {"plan of another map", {"Start time:66000 map:Atlanta", "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:QQ"},
        "QQ"},
       {"runs on for days", {"Start time:66000 map:Atlanta", "2000000000 end"}, "past"},
+      // The first line that stops the replay is named, not a later one.
+      {"damaged before it runs on",
+       {"Start time:66000 map:Atlanta", "garbage", "00010 select a", "2000000000 end"}, "line 2:"},
+      {"runs on after good lines",
+       {"Start time:66000 map:Atlanta", "00010 select a", "2000000000 end", "garbage"}, "line 3:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -381,6 +388,36 @@ TEST_F(Report, LogsThatCannotBeReplayedAreErrors) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
     }
   }
+}
+
+TEST_F(Report, ReplayBesideAGameTakesNothingFromIt) {
+  // The page draws a shift's picture while the game goes on: the replay behind it
+  // neither sounds nor rumbles, and gives the game's message box back.
+  std::vector<std::string> heard;
+  int pulses = 0;
+  TSoundCues::SetListener([&](const std::string& name, const std::string&, const std::string&) {
+    heard.push_back(name);
+  });
+  Platform::SetRumbleHandler([&](int, double) { ++pulses; });
+  TGame g(nullptr, nullptr);
+  StartShift(g, '5', 0, 11);
+  const TPlayedShift shift = Finish(g);
+  EXPECT_GT(pulses, 0);  // the shift itself rumbled at its conflicts and crashes
+  EXPECT_FALSE(heard.empty());
+  heard.clear();
+  pulses = 0;
+  const TShiftReport report = BuildShiftReport(shift.Log, "shift.txt");
+  EXPECT_GT(CountEvents(report, "conflict"), 0);
+  EXPECT_EQ(pulses, 0);
+  EXPECT_EQ(heard, std::vector<std::string>());
+
+  // A damaged line's message becomes the report's error; the next is the game's.
+  EXPECT_THROW(BuildShiftReport({"Start time:66000 map:Atlanta", "00005 bogus", "00010 end"}, "bad.txt"),
+               EReportError);
+  Platform::ShowMessage("after the report");
+  EXPECT_EQ(messages_, std::vector<std::string>{"after the report"});
+  TSoundCues::SetListener(nullptr);
+  Platform::SetRumbleHandler(nullptr);
 }
 
 TEST_F(Report, LogWithoutItsEndLineIsReportedAsCutShort) {
@@ -440,6 +477,16 @@ TEST_F(Report, RunReportExitStatuses) {
   err.str("");
   EXPECT_EQ(RunReport("/tmp", TReportFormat::Text, 1ull, out, err), 2);
   EXPECT_FALSE(err.str().empty());
+
+  // A report that cannot be written where it goes (a full disk) is a failure.
+  const std::string log = ::testing::TempDir() + "report-status.txt";
+  std::ofstream(log, std::ios::binary) << "Start time:66000 map:Atlanta\r\n00100 end\r\n";
+  std::ostringstream full;
+  full.setstate(std::ios::badbit);
+  err.str("");
+  EXPECT_EQ(RunReport(log, TReportFormat::Text, std::nullopt, full, err), 1);
+  EXPECT_NE(err.str().find("standard output"), std::string::npos) << err.str();
+  std::remove(log.c_str());
 }
 
 }  // namespace

@@ -79,8 +79,14 @@ std::vector<TTrackOutcome> OutcomesOf(const TShiftReport& r) {
                                                           {TReportEventKind::HandedOff, TTrackOutcome::HandedOff},
                                                           {TReportEventKind::Crashed, TTrackOutcome::Crashed},
                                                           {TReportEventKind::WrongExit, TTrackOutcome::WrongExit}};
-  for (const auto& e : r.Events)
+  std::vector<bool> tookOff(r.Tracks.size(), false);
+  for (const auto& e : r.Events) {
     if (ends.count(e.Event)) out.at(size_t(e.Track)) = ends.at(e.Event);
+    if (e.Event == TReportEventKind::TookOff) tookOff.at(size_t(e.Track)) = true;
+  }
+  // A departure still on its airport's ground is not up at all.
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i] == TTrackOutcome::StillUp && r.Tracks[i].Departure && !tookOff[i]) out[i] = TTrackOutcome::NeverTookOff;
   return out;
 }
 
@@ -124,6 +130,12 @@ TEST(ReportPicture, TracksEndInTheirOutcomesColourAndMarkersStandWhereTheTimelin
               "00010 issue", "01000 end"}),
        TTrackOutcome::WrongExit},
       {"cut off without its end line", TStringList(trainee.begin(), trainee.begin() + 60), TTrackOutcome::StillUp},
+      // Two departures left waiting while an arrival comes in: the first is no
+      // aircraft still up at the end.
+      {"departure never cleared",
+       Lines({"Start time:66000 map:Atlanta", "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:AC",
+              "00000 spawn spawn:0 fuel:9000 delay:0 flightplan:CA", "00200 end"}),
+       TTrackOutcome::NeverTookOff},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

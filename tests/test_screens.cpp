@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/Pad.h"
 #include "game/Game.h"
 #include "ui/Colours.h"
 #include "ui/BlockFont.h"
@@ -189,6 +191,19 @@ TEST(Screens, HelpTextStaysInsideThePicture) {
           ASSERT_EQ(w.GetPixel(x, y), Colour::MainMenuBackground)
               << "help from state " << (path.empty() ? 0 : path.back()) << (pad ? " with a pad" : "") << (device == TDevice::Touch ? " on a touch page" : "") << ": text at (" << x - 10
               << ", " << y - 10 << ")";
+      // The pad's buttons (yellow) stand in a column of their own: no key or
+      // description (black) is drawn within a row's buttons.
+      for (int y = 11; y < 549; ++y) {
+        int first = -1, last = -1;
+        for (int x = 11; x < 10 + 629; ++x)
+          if (w.GetPixel(x, y) == Colour::Yellow) {
+            if (first < 0) first = x;
+            last = x;
+          }
+        for (int x = first; first >= 0 && x <= last; ++x)
+          ASSERT_NE(w.GetPixel(x, y), 0u) << "help from state " << (path.empty() ? 0 : path.back())
+                                          << ": text over the pad's column at (" << x - 10 << ", " << y - 10 << ")";
+      }
     }
 }
 
@@ -221,4 +236,52 @@ TEST(Screens, TheOfferAndThePickerFollowTheDevice) {
       EXPECT_FALSE(same(offers[a], offers[b])) << "devices " << a << " and " << b << " see the same offer";
       EXPECT_FALSE(same(pickers[a], pickers[b])) << "devices " << a << " and " << b << " see the same picker";
     }
+}
+
+// Where a text is drawn whole on the help's background: the top left of every place.
+std::vector<std::pair<int, int>> FindText(const TBitmap& w, const std::string& text, TColor colour) {
+  const int width = 16 * int(text.size()), height = 14;
+  TBitmap stamp(width, height, Colour::MainMenuBackground);
+  BlockFont::DrawSmallText(stamp, 0, 0, text, colour);
+  std::vector<std::pair<int, int>> found;
+  for (int y = 0; y + height <= w.Height(); ++y)
+    for (int x = 0; x + width <= w.Width(); ++x) {
+      bool same = true;
+      for (int sy = 0; same && sy < height; ++sy)
+        for (int sx = 0; same && sx < width; ++sx) same = w.GetPixel(x + sx, y + sy) == stamp.GetPixel(sx, sy);
+      if (same) found.emplace_back(x, y);
+    }
+  return found;
+}
+
+TEST(Screens, PadHelpNamesTheButtonThatAsksForAReport) {
+  // The button is the one the pad's mapping gives the report: the one whose press,
+  // with an aircraft selected, types Shift and its letter.
+  SetC64Colours();
+  TGame g(nullptr, nullptr);
+  g.PadUsed = true;
+  g.SetState(gsMainMenu);
+  g.KeyPress('1');
+  g.Confirm();
+  ASSERT_EQ(g.State(), gsShift);
+  for (int i = 0; i < 2000 && g.SelectableLetters().empty(); ++i) g.Tick();
+  ASSERT_FALSE(g.SelectableLetters().empty());
+  g.KeyPress(g.SelectableLetters()[0]);
+  std::string report;
+  for (int b = 0; b < PadButtonCount; ++b)
+    for (const TPadStep& step : PadSteps(TPadButton(b), g))
+      if (step.Kind == TPadStep::Char && step.Shift) report = PadButtonName(TPadButton(b));
+  ASSERT_FALSE(report.empty());
+  for (char& c : report) c = char(std::toupper(static_cast<unsigned char>(c)));
+  g.ShowHelp();
+  const TBitmap w = PaintState(g);
+  const auto keys = FindText(w, "SHIFT A-Z", 0);
+  ASSERT_EQ(keys.size(), 1u) << "the report's keys are not in the help";
+  const auto button = FindText(w, report, Colour::Yellow);
+  const auto what = FindText(w, "ASK IT TO REPORT", 0);
+  ASSERT_EQ(what.size(), 1u) << "the report's description is not whole in the help";
+  bool beside = false;
+  for (const auto& at : button)
+    beside = beside || (at.second == keys[0].second && at.first > keys[0].first && at.first < what[0].first);
+  EXPECT_TRUE(beside) << report << " is not named between the report's keys and its description";
 }

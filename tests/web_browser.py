@@ -315,6 +315,7 @@ def main():
         compare("selected", canvas_rgb(browser), native[2], folder, args.shots)
         shot("shift-selected")
         step(6000)
+        rumbles = browser.evaluate("window.tarmivo.rumbles.length")
         browser.press("Enter")
         step(5)
         if state()["state"] != 9:
@@ -325,6 +326,10 @@ def main():
         shift_picture = native_shift_picture(args.program, replay, folder)
         check_shift_picture(browser, "Atlanta", shift_picture, folder, args.shots)
         figures["shift picture of a Trainee shift (ms)"] = round(browser.evaluate("window.tarmivo.pictureMs"), 1)
+        # The shift replayed behind the picture is silent: not one more rumble.
+        if browser.evaluate("window.tarmivo.rumbles.length") != rumbles:
+            fail("drawing the shift's picture rumbled %d times" %
+                 (browser.evaluate("window.tarmivo.rumbles.length") - rumbles), browser)
         if args.shots:
             browser.evaluate("document.getElementById('shift').scrollIntoView()")
             shot("shift-picture")

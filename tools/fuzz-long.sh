@@ -3,7 +3,8 @@
 # plus everything earlier long runs found (kept in build-fuzz/fuzz-long/).
 #   tools/fuzz-long.sh [BUDGET] [TARGET...]
 # BUDGET is seconds per target (3600) or executions per target (1000000x, the
-# default); TARGETs are replay, settings, script and career (all four by default).
+# default: a million inputs for each reader, which every target must reach);
+# TARGETs are replay, settings, script and career (all four by default).
 # A finding stops its target and is left in build-fuzz/fuzz-long/NAME/findings/;
 # minimise it, keep it as a test in tests/test_fuzz_findings.cpp and fix the cause.
 set -euo pipefail
@@ -28,5 +29,15 @@ for t in "${targets[@]}"; do
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || status=1; done
+# An executions budget is a figure each target has to reach, not a hope.
+if [[ $budget =~ ^[0-9]+x$ ]]; then
+  for t in "${targets[@]}"; do
+    runs=$(sed -n 's/^fuzz_[a-z]*: \([0-9]*\) executions.*/\1/p' "$work/fuzz_$t/summary.txt" 2>/dev/null || true)
+    if [ "${runs:-0}" -lt "${budget%x}" ]; then
+      echo "fuzz-long: fuzz_$t ran ${runs:-no} executions, short of ${budget%x}"
+      status=1
+    fi
+  done
+fi
 echo "fuzz-long: $(( $(date +%s) - start )) s in all"
 exit $status

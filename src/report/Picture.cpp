@@ -32,11 +32,6 @@ constexpr int StormLeft = 5, StormTop = 5, StormRight = 136, StormBottom = 115;
 
 struct TBox {
   int Left, Top, Right, Bottom;  // right and bottom exclusive
-  bool Meets(const TBox& o) const { return Left < o.Right && o.Left < Right && Top < o.Bottom && o.Top < Bottom; }
-  int Overlap(const TBox& o) const {
-    if (!Meets(o)) return 0;
-    return (std::min(Right, o.Right) - std::max(Left, o.Left)) * (std::min(Bottom, o.Bottom) - std::max(Top, o.Top));
-  }
 };
 
 bool OnScope(const TBox& b) {
@@ -114,6 +109,7 @@ std::string Drawable(const std::string& s) {
 
 std::vector<TTrackOutcome> Outcomes(const TShiftReport& r) {
   std::vector<TTrackOutcome> out(r.Tracks.size(), TTrackOutcome::StillUp);
+  std::vector<bool> tookOff(r.Tracks.size(), false);
   for (const auto& e : r.Events) {
     if (e.Track < 0 || std::size_t(e.Track) >= out.size()) continue;
     switch (e.Event) {
@@ -121,11 +117,53 @@ std::vector<TTrackOutcome> Outcomes(const TShiftReport& r) {
       case TReportEventKind::HandedOff: out[size_t(e.Track)] = TTrackOutcome::HandedOff; break;
       case TReportEventKind::Crashed: out[size_t(e.Track)] = TTrackOutcome::Crashed; break;
       case TReportEventKind::WrongExit: out[size_t(e.Track)] = TTrackOutcome::WrongExit; break;
+      case TReportEventKind::TookOff: tookOff[size_t(e.Track)] = true; break;
       default: break;
     }
   }
+  for (std::size_t i = 0; i < out.size(); ++i)
+    if (out[i] == TTrackOutcome::StillUp && r.Tracks[i].Departure && !tookOff[i]) out[i] = TTrackOutcome::NeverTookOff;
   return out;
 }
+
+// How much of the scope the boxes taken so far cover, pixel by pixel, counted once
+// for every box over a pixel: what a box would cover is then a few sums however many
+// boxes there are. Each row keeps its counts summed from the left.
+class TCoverage {
+ public:
+  TCoverage() : rows_(std::size_t(ScopeBottom - ShiftPictureScopeTop) * (ShiftPictureWidth + 1), 0) {}
+
+  void Add(const TBox& box) {
+    const TBox b = Clip(box);
+    for (int y = b.Top; y < b.Bottom; ++y) {
+      std::int64_t* row = Row(y);
+      for (int x = b.Left + 1; x <= ShiftPictureWidth; ++x) row[x] += std::min(x, b.Right) - b.Left;
+    }
+  }
+
+  // The pixels of box under taken boxes, one for every box over each.
+  std::int64_t Covered(const TBox& box) const {
+    const TBox b = Clip(box);
+    std::int64_t sum = 0;
+    for (int y = b.Top; y < b.Bottom; ++y) sum += Row(y)[b.Right] - Row(y)[b.Left];
+    return sum;
+  }
+
+ private:
+  static TBox Clip(const TBox& b) {
+    TBox c{std::max(b.Left, 0), std::max(b.Top, ShiftPictureScopeTop), std::min(b.Right, ShiftPictureWidth),
+           std::min(b.Bottom, ScopeBottom)};
+    if (c.Right < c.Left) c.Right = c.Left;
+    if (c.Bottom < c.Top) c.Bottom = c.Top;
+    return c;
+  }
+  std::int64_t* Row(int y) { return &rows_[std::size_t(y - ShiftPictureScopeTop) * (ShiftPictureWidth + 1)]; }
+  const std::int64_t* Row(int y) const {
+    return &rows_[std::size_t(y - ShiftPictureScopeTop) * (ShiftPictureWidth + 1)];
+  }
+
+  std::vector<std::int64_t> rows_;
+};
 
 // Texts beside places on the scope, each put where it covers no other text, track end
 // or marker when there is such a place near it. They are asked for in any order and
@@ -135,7 +173,7 @@ enum TLabelRank { lrCrash, lrConflict, lrStorm, lrAircraft };
 
 class TLabels {
  public:
-  void Reserve(const TBox& b) { taken_.push_back(b); }
+  void Reserve(const TBox& b) { taken_.Add(b); }
 
   void Add(TLabelRank rank, TPicturePoint at, const std::string& text, TColor c) {
     wanted_.push_back(TWanted{rank, at, text, c});
@@ -169,11 +207,10 @@ class TLabels {
     // The nearest free place; where every place near is taken, the one that covers
     // the least.
     std::size_t chosen = tries.size();
-    long long least = 0;
+    std::int64_t least = 0;
     for (std::size_t i = 0; i < tries.size(); ++i) {
       if (!OnScope(tries[i])) continue;
-      long long covered = 0;
-      for (const TBox& o : taken_) covered += o.Overlap(tries[i]);
+      const std::int64_t covered = taken_.Covered(tries[i]);
       if (chosen == tries.size() || covered < least) {
         chosen = i;
         least = covered;
@@ -182,7 +219,7 @@ class TLabels {
     }
     if (chosen == tries.size()) return;
     const TBox box = tries[chosen];
-    taken_.push_back(box);
+    taken_.Add(box);
     // Pushed away from its place by others: a thin line leads back to it.
     if (chosen >= 4) {
       const TPicturePoint corner{box.Left < at.x ? box.Right - 1 : box.Left, box.Top < at.y ? box.Bottom - 1 : box.Top};
@@ -192,7 +229,7 @@ class TLabels {
     Text(b, box.Left + 2, box.Top + 2, text, c);
   }
 
-  std::vector<TBox> taken_;
+  TCoverage taken_;
   std::vector<TWanted> wanted_;
 };
 
@@ -312,13 +349,19 @@ void DrawHeading(TBitmap& b, const TShiftReport& r) {
                 {TTrackOutcome::HandedOff, "HANDED OFF"},
                 {TTrackOutcome::Crashed, "CRASHED"},
                 {TTrackOutcome::WrongExit, "WRONG EXIT"},
-                {TTrackOutcome::StillUp, "STILL UP AT THE END"}};
+                {TTrackOutcome::StillUp, "STILL UP AT THE END"},
+                {TTrackOutcome::NeverTookOff, "NEVER TOOK OFF"}};
+  // The last of them begins the second line, which the markers go on with.
+  int y = 94;
   for (const auto& t : tracks) {
-    Swatch(b, x, 94, TrackColour(t.Outcome));
-    Text(b, x + 36, 94, t.Name, QuietText);
+    if (t.Outcome == TTrackOutcome::NeverTookOff) {
+      x = 12;
+      y = 118;
+    }
+    Swatch(b, x, y, TrackColour(t.Outcome));
+    Text(b, x + 36, y, t.Name, QuietText);
     x += 36 + TextWidth(t.Name) + 28;
   }
-  x = 12;
   Ring(b, TPicturePoint{x + 12, 124}, 8, ConflictMarkerColour());
   Text(b, x + 36, 118, "CONFLICT", QuietText);
   x += 36 + TextWidth("CONFLICT") + 28;
@@ -373,6 +416,7 @@ TColor TrackColour(TTrackOutcome outcome) {
     case TTrackOutcome::HandedOff: return RGBColor(64, 224, 255);
     case TTrackOutcome::Crashed: return RGBColor(255, 48, 48);
     case TTrackOutcome::WrongExit: return RGBColor(255, 160, 0);
+    case TTrackOutcome::NeverTookOff: return RGBColor(190, 170, 120);
     case TTrackOutcome::StillUp: break;
   }
   return RGBColor(255, 255, 255);
@@ -384,7 +428,8 @@ TColor CrashMarkerColour() { return RGBColor(255, 255, 64); }
 int OutcomeRank(TTrackOutcome outcome) {
   switch (outcome) {
     case TTrackOutcome::Landed:
-    case TTrackOutcome::HandedOff: return 0;
+    case TTrackOutcome::HandedOff:
+    case TTrackOutcome::NeverTookOff: return 0;
     case TTrackOutcome::StillUp: return 1;
     case TTrackOutcome::WrongExit: return 2;
     case TTrackOutcome::Crashed: return 3;

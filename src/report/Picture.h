@@ -10,7 +10,8 @@
 #include "base/Bitmap.h"
 #include "report/Timeline.h"
 
-enum class TTrackOutcome : std::uint8_t { StillUp, Landed, HandedOff, Crashed, WrongExit };
+// NeverTookOff: a departure still waiting on the ground when the log stops.
+enum class TTrackOutcome : std::uint8_t { StillUp, Landed, HandedOff, Crashed, WrongExit, NeverTookOff };
 
 // Layout: the heading and legend, the scope (the game's scope rectangle, 630 x 420,
 // at twice its size) and the clock strip, one under the other.
@@ -40,7 +41,8 @@ TColor ConflictMarkerColour();
 TColor CrashMarkerColour();
 
 // Where tracks end at one place, the worst outcome is drawn over the others: a crash
-// over a wrong exit over an aircraft still up over a hand-off or a landing.
+// over a wrong exit over an aircraft still up over a hand-off, a landing or a
+// departure that never took off.
 int OutcomeRank(TTrackOutcome outcome);
 
 // Draws the picture. Throws EReportError for a map the game does not have (a report

@@ -151,6 +151,7 @@ TSnapshot TWatcher::Take(const TSnapshot& before) {
       r.Delay.Plan = r.Plan;
       seen.Record = records_.size();
       report_.Tracks.push_back(TReportTrack{r.Letter, r.CallSign, r.Plan, {}});
+      report_.Tracks.back().Departure = a->Plan && dynamic_cast<const TAirport*>(a->Plan->Origin) != nullptr;
       records_.push_back(std::move(r));
     }
     s.Slots[size_t(n)] = seen;
@@ -497,17 +498,24 @@ TShiftReport BuildShiftReport(const TStringList& log, const std::string& source,
   report.MapName = radar->MapName;
   report.StartTimeOfDay = form.LogStartTime;
 
+  radar->Cues.Silent = true;
+
   // Every line is carried out at its own tick, so a stamp far ahead would mean
-  // replaying that many ticks of nothing.
-  for (std::size_t i = 1; i < form.Memo.size(); ++i) {
+  // replaying that many ticks of nothing: the replay stops when it comes to the first
+  // such line, unless a damaged line before it has stopped it already.
+  std::size_t farLine = form.Memo.size();
+  for (std::size_t i = 1; i < form.Memo.size() && farLine == form.Memo.size(); ++i) {
     const std::string& line = form.Memo[i];
     const std::string stamp = line.substr(0, line.find_first_not_of("0123456789"));
     const size_t significant = stamp.find_first_not_of('0');
     if (significant == std::string::npos) continue;  // zero, or no stamp: the replay tells
-    if (stamp.size() - significant > 9 || std::stol(stamp.substr(significant)) > MaxReportTicks)
-      throw EReportError(source + ", line " + std::to_string(i + 1) + ": the log runs on past tick " +
-                         std::to_string(MaxReportTicks) + ", longer than any shift");
+    if (stamp.size() - significant > 9 || std::stol(stamp.substr(significant)) > MaxReportTicks) farLine = i;
   }
+  auto checkFar = [&] {
+    if (!form.ReplayFailed && std::size_t(form.ReplayLineIndex) >= farLine)
+      throw EReportError(source + ", line " + std::to_string(farLine + 1) + ": the log runs on past tick " +
+                         std::to_string(MaxReportTicks) + ", longer than any shift");
+  };
 
   TWatcher watcher(*radar, report);
   bool more = form.ReplayStep(radar.get(), 0);
@@ -515,6 +523,7 @@ TShiftReport BuildShiftReport(const TStringList& log, const std::string& source,
   watcher.AfterCommands();
   report.Storm = radar->Storm != nullptr;
   while (more && !form.ReplayFailed) {
+    checkFar();
     if (radar->TicksPlayed >= MaxReportTicks)
       throw EReportError(source + ": the log runs on past " + std::to_string(MaxReportTicks) + " ticks");
     radar->Tick();

@@ -99,6 +99,7 @@ struct TReportPoint {
 struct TReportTrack {
   std::string Letter, CallSign, Plan;
   std::vector<TReportPoint> Points;
+  bool Departure = false;  // enters on the ground at an airport and waits to be cleared
 };
 
 // The report's names for the game's counters and evaluation.
@@ -125,6 +126,7 @@ struct TShiftReport {
 };
 
 // Replays the log lines (a start line, then stamped lines) and watches the shift.
-// Throws EReportError when the log cannot be replayed. Call signs come from the
-// game's random generator, as in any replay.
+// Throws EReportError when the log cannot be replayed, naming the first line that
+// stops it. Call signs come from the generator given, as in any replay. The replay
+// makes no sound and no rumble.
 TShiftReport BuildShiftReport(const TStringList& log, const std::string& source, TRandom random = TRandom());

@@ -12,6 +12,9 @@ class TSoundCues {
  public:
   // Not owned: the session's sound module outlives every radar.
   TSnd* Sound = nullptr;
+  // A radar replayed out of sight (the report's) neither sounds nor rumbles, and the
+  // listener does not hear it either: the player's game goes on beside it.
+  bool Silent = false;
 
   void Dong();
   void WarnLong();
