@@ -12,26 +12,10 @@ import subprocess
 import sys
 import tempfile
 
-BIN = sys.argv[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from training_lessons import DONE_NOTICE, LESSONS, wrong_words  # noqa: E402
 
-# What finishes each lesson, said once: ("sel", plan) selects the aircraft flying the
-# plan, ("say", plan) asks it for a report, ("still",) ticks until the scope stops for
-# the player, ("tick", n) runs the scope; the rest are the shift's own buttons. Each
-# device below presses them its own way.
-LESSONS = {
-    1: [("sel", "LA")],
-    2: [("cancel",), ("sel", "AD")],
-    3: [("cancel",), ("sel", "LA"), ("right",), ("issue",)],
-    4: [("sel", "LA"), ("down",), ("issue",)],
-    5: [("sel", "LA"), ("left",), ("up",), ("issue",)],
-    6: [("sel", "AD"), ("up",), ("up",), ("up",), ("issue",), ("still",), ("sel", "AD"), ("cancel",), ("tick", 600)],
-    7: [("sel", "LA"), ("down",), ("down",), ("down",), ("issue",), ("tick", 300)],
-    8: [("still",), ("sel", "BA"), ("right",), ("right",), ("issue",), ("tick", 200)],
-    9: [("sel", "LA")] + [("right",)] * 9 + [("issue",), ("tick", 300)],
-    10: [("say", "LA"), ("still",), ("issue",)],
-    11: [("sel", "BA"), ("down",), ("issue",), ("tick", 400)],
-    12: [("pause",), ("down",), ("issue",)],
-}
+BIN = sys.argv[1]
 
 # The keyboard's keys; "@XY" is the letter of the aircraft flying plan XY.
 KEYS = {"cancel": "key escape", "issue": "key enter", "pause": "key escape", "up": "key up", "down": "key down",
@@ -168,7 +152,7 @@ try:
             seen.append(lesson(s))
     if seen != list(range(1, 13)):
         sys.exit(f"FAIL: lessons seen {seen}")
-    if s["state"] != 3 or "training" in s or s["notice"] != "training done: 1-5 starts a career":
+    if s["state"] != 3 or "training" in s or s["notice"] != DONE_NOTICE:
         sys.exit(f"FAIL: not back on the main menu, done: {s['state']} {s.get('training')} {s['notice']!r}")
     d.close()
     if files(tmp) != before:
@@ -206,9 +190,8 @@ try:
                "left": "pad left", "right": "pad right"}
         return [pad[step[0]]] if step[0] in pad else keys([step])
 
-    for device, start, play, words, foreign in (
-            ("taps", ["touch", "key enter", "char t"], tap, ["TAP", "OK"], ["ENTER", "TYPE", "F1"]),
-            ("pad", ["pad south", "char t"], press, ["LB", "RB", "SOUTH", "WEST", "START"], ["ENTER", "ESC", "TYPE"])):
+    for device, start, play in (("taps", ["touch", "key enter", "char t"], tap),
+                                ("pad", ["pad south", "char t"], press)):
         d = Driver(tmp, "--seed", "5")
         d.send(start)
         texts, seen = [], []
@@ -221,11 +204,11 @@ try:
                         seen.append(lesson(s))
                 d.send(play(d, step))
         s = d.state()
-        if seen != list(range(1, 13)) or s["state"] != 3 or s["notice"] != "training done: 1-5 starts a career":
+        if seen != list(range(1, 13)) or s["state"] != 3 or s["notice"] != DONE_NOTICE:
             sys.exit(f"FAIL: by {device}: lessons {seen}, state {s['state']}, {s['notice']!r}")
-        said = set(" ".join(texts).replace(",", " ").replace(".", " ").replace(":", " ").split())
-        if not set(words) <= said or said & set(foreign):
-            sys.exit(f"FAIL: by {device}: the texts name {sorted(said & set(words + foreign))}")
+        unsaid, foreign = wrong_words(device, texts)
+        if unsaid or foreign:
+            sys.exit(f"FAIL: by {device}: the texts never say {unsaid}, and say {foreign}")
         d.close()
 
     # ---- wrong actions ----
