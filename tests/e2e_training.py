@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
-from training_lessons import DONE_NOTICE, LESSONS, wrong_words  # noqa: E402
+from training_lessons import DONE_NOTICE, LESSONS, PAD_TO_TRAINING, wrong_words  # noqa: E402
 
 BIN = sys.argv[1]
 
@@ -190,8 +190,10 @@ try:
                "left": "pad left", "right": "pad right"}
         return [pad[step[0]]] if step[0] in pad else keys([step])
 
-    for device, start, play in (("taps", ["touch", "key enter", "char t"], tap),
-                                ("pad", ["pad south", "char t"], press)):
+    # A touch player taps the title and then the page's Training button, which presses
+    # T; a pad player walks the main menu's cursor to the training's line.
+    for device, start, play in (("taps", ["touch", "click 325 280", "char t"], tap),
+                                ("pad", ["pad " + b for b in PAD_TO_TRAINING], press)):
         d = Driver(tmp, "--seed", "5")
         d.send(start)
         texts, seen = [], []

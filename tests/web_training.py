@@ -24,13 +24,14 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "web"))
 sys.path.insert(0, os.path.join(HERE, "support"))
 from devtools import Browser, DevToolsError  # noqa: E402
-from training_lessons import DONE_NOTICE, LESSONS, wrong_words  # noqa: E402
+from training_lessons import DONE_NOTICE, LESSONS, PAD_TO_TRAINING, wrong_words  # noqa: E402
 from web_browser import FAKE_PAD, PAD_SOUTH, fail, game_state, keep_shot, page_arguments, serve, step_game, wait_ready  # noqa: E402
 from web_phone import centre  # noqa: E402
 
 SEED = 5
-# The standard mapping's numbers of the pad's other buttons.
-PAD = {"cancel": 1, "west": 2, "lb": 4, "rb": 5, "pause": 9, "issue": PAD_SOUTH,
+# The pad's buttons in the standard mapping's numbers, by their names and by the
+# shift's buttons they are (east lets go, start pauses).
+PAD = {"south": PAD_SOUTH, "issue": PAD_SOUTH, "cancel": 1, "west": 2, "rb": 5, "pause": 9,
        "up": 12, "down": 13, "left": 14, "right": 15}
 # The touch page's buttons for the shift's own buttons (their aria-labels). Esc pauses
 # a shift, as its key does.
@@ -137,20 +138,21 @@ class Pad(Player):
 
 
 def play_training(player, device):
-    """Every lesson's steps, from lesson 1 on: the lessons seen in order, the main menu
-    at the end, and the texts in the device's words."""
-    texts, seen = [], []
+    """Every lesson's steps, from lesson 1 on: each lesson in its turn, the main menu
+    after the last, and the texts in the device's words."""
+    texts = []
     for n in range(1, 13):
         for step in LESSONS[n]:
             s = player.state()
-            if "training" in s:
-                texts.append(s["training"]["text"])
-                if not seen or seen[-1] != lesson(s):
-                    seen.append(lesson(s))
+            if lesson(s) != n:
+                fail("by %s: lesson %s where lesson %d was, before %s: %s"
+                     % (device, lesson(s), n, step, s.get("training")), player.browser)
+            texts.append(s["training"]["text"])
             player.play(step)
     s = player.state()
-    if seen != list(range(1, 13)) or s["state"] != 3 or "training" in s or s["notice"] != DONE_NOTICE:
-        fail("by %s: lessons %s, then state %s, %r" % (device, seen, s["state"], s["notice"]), player.browser)
+    if s["state"] != 3 or "training" in s or s["notice"] != DONE_NOTICE:
+        fail("by %s: after the last lesson, state %s, %s, %r" % (device, s["state"], s.get("training"), s["notice"]),
+             player.browser)
     unsaid, foreign = wrong_words(device, texts)
     if unsaid or foreign:
         fail("by %s: the lessons never say %s, and say %s" % (device, unsaid, foreign), player.browser)
@@ -206,12 +208,8 @@ def main():
         # main menu's training line, reached by the pad's cursor.
         browser.navigate(url)
         wait_ready(browser)
-        pad.button("issue")  # the title
-        pad.button("issue")  # the menu's cursor shows
-        for _ in range(12):  # to the menu's last line, exit, whatever the lines above it
-            pad.button("down")
-        pad.button("up")
-        pad.button("issue")
+        for button in PAD_TO_TRAINING:
+            pad.button(button)
         if lesson(state()) != 1:
             fail("the pad's main-menu training line did not start the training: %s" % state(), browser)
         play_training(pad, "pad")

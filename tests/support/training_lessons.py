@@ -20,6 +20,11 @@ LESSONS = {
     12: [("pause",), ("down",), ("issue",)],
 }
 
+# A pad's way from the title to the training on a page or a game that does not offer
+# it: south leaves the title, south again shows the main menu's cursor, down to the
+# last line (exit, whatever the lines above it), up to the training's line, south.
+PAD_TO_TRAINING = ["south", "south"] + ["down"] * 12 + ["up", "south"]
+
 # What the main menu says once the last lesson is done.
 DONE_NOTICE = "training done: 1-5 starts a career"
 
