@@ -12,7 +12,6 @@ PROGRAM is the native game (unused: the lessons need no native pictures), WEB_DI
 browser build (./web.sh makes build-web/). With --shots, screenshots of the page are
 kept in DIR."""
 import functools
-import json
 import os
 import shutil
 import sys
@@ -25,7 +24,8 @@ sys.path.insert(0, os.path.join(HERE, "web"))
 sys.path.insert(0, os.path.join(HERE, "support"))
 from devtools import Browser, DevToolsError  # noqa: E402
 from training_lessons import DONE_NOTICE, LESSONS, PAD_TO_TRAINING, wrong_words  # noqa: E402
-from web_browser import FAKE_PAD, PAD_SOUTH, fail, game_state, keep_shot, page_arguments, serve, step_game, wait_ready  # noqa: E402
+from web_browser import (FAKE_PAD, PAD_SOUTH, fail, game_state, keep_shot, page_arguments, serve,  # noqa: E402
+                         step_game, wait_ready)
 from web_phone import centre  # noqa: E402
 
 SEED = 5
