@@ -60,6 +60,17 @@ bool Reachable(const TScopeAircraft& a, TLateral lateral, int heading, int level
   return true;
 }
 
+// The US English model's phones, each also a word of the grammar's garbage loop:
+// speech that is not a sentence of the scope is taken more cheaply by a run of
+// phones than by the nearest sentence, and a hearing with a phone word in it is not
+// acted on. How readily the recogniser gives up on a sentence for it is set by its
+// word insertion penalty (Recogniser.h).
+const char* const Phones[] = {"aa", "ae", "ah", "ao", "aw", "ay", "b",  "ch", "d",  "dh", "eh", "er", "ey",
+                              "f",  "g",  "hh", "ih", "iy", "jh", "k",  "l",  "m",  "n",  "ng", "ow", "oy",
+                              "p",  "r",  "s",  "sh", "t",  "th", "uh", "uw", "v",  "w",  "y",  "z",  "zh"};
+
+std::string PhoneWord(const char* phone) { return std::string("ph") + phone; }
+
 std::string RuleName(const char* what, char letter) { return std::string("<") + what + "_" + letter + ">"; }
 
 }  // namespace
@@ -94,7 +105,9 @@ std::string Grammar(const TScope& scope) {
   g << "#JSGF V1.0;\ngrammar tarmivo;\n";
   g << "public <sentence> = <disregard>";
   for (const TScopeAircraft& a : scope) g << " | " << RuleName("to", a.Letter);
-  g << ";\n<disregard> = disregard | cancel;\n";
+  g << " | <garbage>;\n<disregard> = disregard | cancel;\n<garbage> = <phone> <phones>;\n<phones> = <phone> [ <phones> ];\n<phone> =";
+  for (const char* phone : Phones) g << (phone == Phones[0] ? " " : " | ") << PhoneWord(phone);
+  g << ";\n";
   for (const TScopeAircraft& a : scope) {
     const char L = a.Letter;
     g << RuleName("to", L) << " = " << RuleName("who", L) << " ( " << RuleName("what", L);
@@ -133,6 +146,7 @@ std::string Grammar(const TScope& scope) {
 std::vector<std::string> Words() {
   std::vector<std::string> words(std::begin(Digits), std::end(Digits));
   words.insert(words.end(), std::begin(Alphabet), std::end(Alphabet));
+  for (const char* phone : Phones) words.push_back(PhoneWord(phone));
   for (const char* w : {"alpha", "united", "american", "air", "france", "turn", "left", "right", "heading",
                         "hold", "at", "vor", "climb", "descend", "maintain", "to", "thousand", "feet",
                         "cleared", "land", "say", "and", "altitude", "disregard", "cancel"})
@@ -141,9 +155,16 @@ std::vector<std::string> Words() {
 }
 
 std::vector<std::pair<std::string, std::string>> Pronunciations() {
-  // The beacon said as a word and letter by letter; the x-ray of the alphabet
+  // The beacon said as a word (two ways) and letter by letter; the x-ray of the alphabet
   // without its hyphen, which JSGF words cannot hold.
-  return {{"vor", "V AO R"}, {"vor", "V IY OW AA R"}, {"xray", "EH K S R EY"}};
+  std::vector<std::pair<std::string, std::string>> out = {
+      {"vor", "V AO R"}, {"vor", "V OW R"}, {"vor", "V IY OW AA R"}, {"xray", "EH K S R EY"}};
+  for (const char* phone : Phones) {
+    std::string upper = phone;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    out.emplace_back(PhoneWord(phone), upper);
+  }
+  return out;
 }
 
 bool Parse(const std::string& text, const TScope& scope, TIntent& intent) {

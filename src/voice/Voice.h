@@ -14,6 +14,9 @@
 //
 // Words() lists every word a grammar can hold, lower case, for the recogniser's
 // dictionary; Pronunciations() gives the few that its dictionary spells otherwise.
+// Besides the sentences the grammar holds a loop of phone words ("phaa", "phb", ...)
+// that takes whatever is no sentence of the scope; its words parse as nothing. A
+// pocketsphinx recogniser runs it with the word penalty of Recogniser.h.
 // Everything here is plain C++ with no system calls, built natively and by
 // Emscripten alike.
 #include <string>

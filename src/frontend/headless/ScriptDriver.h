@@ -30,8 +30,20 @@ struct THeadlessOptions {
 int RunHeadless(std::istream& script, std::ostream& out, std::ostream& err, const THeadlessOptions& options);
 
 class TGame;
+// What the state says of spoken clearances: whether voice is on, whether the talk key
+// is held, the words of the last sentence the game acted on (empty when it did not
+// understand it) and whether it did; the milliseconds from the release of the talk key
+// to the sentence carried out, when the driver timed one.
+struct TVoiceState {
+  bool On = false;
+  bool Listening = false;
+  std::string Heard;
+  bool Understood = false;
+  std::optional<double> LatencyMs;
+};
 // One line of JSON describing the game (the driver's `state` answer).
-std::string GameStateJson(const TGame& game, const std::vector<std::string>& messages);
+std::string GameStateJson(const TGame& game, const std::vector<std::string>& messages,
+                          const TVoiceState& voice = {});
 
 class TRadar;
 // The radar's object list in order, and its flight-plan list in its current order

@@ -1,10 +1,12 @@
 // The native recogniser: Debian's pocketsphinx with the US English acoustic model,
 // its dictionary cut down to the words a grammar can hold.
+#include <map>
 #include <set>
 #include <string>
 
 #include "platform/DataFiles.h"
 #include "platform/Files.h"
+#include "platform/Platform.h"
 #include "voice/Recogniser.h"
 #include "voice/Voice.h"
 
@@ -77,8 +79,10 @@ std::unique_ptr<TRecogniser> MakeRecogniser(std::string& why) {
     why = "no speech model (install pocketsphinx-en-us)";
     return nullptr;
   }
-  cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (model + "/en-us").c_str(), "-logfn", "/dev/null",
-                                 "-bestpath", "yes", nullptr);
+  // The recogniser's own log only when tracing the voice.
+  const char* log = Platform::TraceOn("TARMIVO_VOICE_DEBUG") ? "/dev/fd/2" : "/dev/null";
+  cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (model + "/en-us").c_str(), "-logfn", log,
+                                 "-bestpath", "yes", "-wip", WordPenalty, nullptr);
   if (!config) {
     why = "the speech recogniser could not be set up";
     return nullptr;
@@ -92,8 +96,15 @@ std::unique_ptr<TRecogniser> MakeRecogniser(std::string& why) {
   // Only the words a grammar can hold, from the model's own dictionary.
   std::set<std::string> wanted;
   for (const std::string& w : Words()) wanted.insert(w);
+  // A word's second pronunciation is "word(2)", as in the dictionary itself.
+  std::map<std::string, int> spellings;
+  auto add = [&](const std::string& word, const std::string& phones) {
+    const int n = ++spellings[word];
+    const std::string name = n == 1 ? word : word + "(" + std::to_string(n) + ")";
+    ps_add_word(decoder, name.c_str(), phones.c_str(), FALSE);
+  };
   for (const auto& [word, phones] : Pronunciations()) {
-    ps_add_word(decoder, word.c_str(), phones.c_str(), FALSE);
+    add(word, phones);
     wanted.erase(word);
   }
   for (const std::string& line : Platform::ReadLines(dictionary)) {
@@ -101,7 +112,7 @@ std::unique_ptr<TRecogniser> MakeRecogniser(std::string& why) {
     if (blank == std::string::npos) continue;
     std::string word = line.substr(0, blank);
     if (const std::size_t variant = word.find('('); variant != std::string::npos) word.resize(variant);
-    if (wanted.count(word)) ps_add_word(decoder, word.c_str(), line.substr(blank + 1).c_str(), FALSE);
+    if (wanted.count(word)) add(word, line.substr(blank + 1));
   }
   return std::make_unique<TSphinx>(decoder);
 }
