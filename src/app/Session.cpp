@@ -164,9 +164,16 @@ bool TSession::SetVoiceOn(bool on) {
     voiceToldWhy_ = true;
     return false;
   }
-  if (on && !voiceToldHow_ && game) Tell(*game, "voice on: hold Tab, say \"bravo, climb to four thousand\"");
+  if (on && !voiceToldHow_ && game) Tell(*game, "voice on: hold " + TalkKeyName + " and talk");
   if (on) voiceToldHow_ = true;
+  if (game) game->TalkKey = on ? TalkKeyName : "";
   return true;
+}
+
+void TSession::VoiceUnavailable(const std::string& why) {
+  if (voice_) voice_->SetOn(false);
+  if (!voiceToldWhy_ && form_->Game()) Tell(*form_->Game(), "voice off: " + why);
+  voiceToldWhy_ = true;
 }
 
 void TSession::TalkPressed() {

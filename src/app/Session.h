@@ -113,6 +113,11 @@ class TSession {
   // without a recogniser leaves it off and says why, once; the first time it comes
   // on, one line says how to talk.
   bool SetVoiceOn(bool on);
+  // The push-to-talk key's name as the player knows it, for the help and the hint.
+  std::string TalkKeyName = "Tab";
+  // The front end cannot hear the player (no microphone): voice goes off, saying why
+  // once.
+  void VoiceUnavailable(const std::string& why);
   // Null until voice was first turned on.
   const voice::TListener* Voice() const { return voice_.get(); }
   // The talk key (or the page's button, a pad's trigger) held and let go, and the

@@ -150,6 +150,9 @@ class TGame : public TShiftEvaluation {
   int PadGrade = 1;
   // Set once a pad button reached the game: the help then shows the pad's buttons.
   bool PadUsed = false;
+  // The push-to-talk key's name while the player speaks clearances (empty while voice
+  // is off): the shift's help then lists what can be said.
+  std::string TalkKey;
   // The letter (capital) of the aircraft a letter key selected last; 0 before one.
   char LastSelected = 0;
   void PadMenuLine(int delta);

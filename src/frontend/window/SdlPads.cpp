@@ -74,6 +74,15 @@ bool TSdlPads::Handle(const SDL_Event& e, TSession& session, double nowMs) {
       const double v = std::max(-1.0, e.caxis.value / 32767.0);
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) state_.StickX = v;
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) state_.StickY = v;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT && trigger_) {
+        // Past half way it is held; below a third let go, so a trigger at rest on
+        // the edge does not flutter.
+        const bool held = triggerHeld_ ? v > 0.33 : v > 0.5;
+        if (held != triggerHeld_) {
+          triggerHeld_ = held;
+          trigger_(held, session);
+        }
+      }
       Presses(session, nowMs);
       return true;
     }

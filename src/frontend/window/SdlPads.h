@@ -5,6 +5,7 @@
 // session's pad buttons by the one reader, and their rumble.
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 
 #include "app/Pad.h"
@@ -25,6 +26,8 @@ class TSdlPads {
   // Every open pad rumbles for ms milliseconds at strength 0 to 1.
   void Rumble(int ms, double strength);
   int Count() const { return int(pads_.size()); }
+  // The left trigger pulled past half way, and let go again (push to talk).
+  void SetTrigger(std::function<void(bool held, TSession&)> trigger) { trigger_ = std::move(trigger); }
 
  private:
   void Presses(TSession& session, double nowMs);
@@ -33,4 +36,6 @@ class TSdlPads {
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   TPadSnapshot state_;
   TPadReader reader_;
+  std::function<void(bool, TSession&)> trigger_;
+  bool triggerHeld_ = false;
 };

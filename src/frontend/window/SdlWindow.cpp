@@ -2,6 +2,7 @@
 
 #include "frontend/window/Placement.h"
 #include "frontend/window/SdlPads.h"
+#include "frontend/window/SdlVoice.h"
 
 #include <SDL.h>
 #include <pthread.h>
@@ -309,6 +310,8 @@ int RunSdlWindow(const TWindowOptions& options) {
   // Pads are welcome, not needed: without SDL's controller part the keys still play.
   TSdlPads pads;
   pads.Open();
+  TSdlVoice talk;
+  pads.SetTrigger([&talk](bool held, TSession& s) { talk.Trigger(held, s); });
   TPlatformServices services;
   services.Rumble = [&pads](int ms, double strength) { pads.Rumble(ms, strength); };
   services.ShowMessage = [&win](const std::string& text) {
@@ -329,6 +332,7 @@ int RunSdlWindow(const TWindowOptions& options) {
   // goes away at once.
   auto owned = std::make_unique<TSession>(sessionOptions, std::move(services));
   TSession& session = *owned;
+  session.TalkKeyName = talk.KeyName();
 
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = Clock::now();
@@ -349,6 +353,7 @@ int RunSdlWindow(const TWindowOptions& options) {
     if (SDL_WaitEventTimeout(&e, timeoutMs)) {
       do {
         if (pads.Handle(e, session, nowMs())) continue;
+        if (talk.Handle(e, session)) continue;
         switch (e.type) {
           case SDL_QUIT:
             session.Quit();
@@ -416,6 +421,7 @@ int RunSdlWindow(const TWindowOptions& options) {
     if (!session.Running()) break;
     pads.Poll(session, nowMs());
     if (!session.Running()) break;
+    talk.Pump(session);
 
     if (session.TimerEnabled() && ticks.Due(Clock::now())) {
       session.TimerEvent();
