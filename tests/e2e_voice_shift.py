@@ -58,7 +58,7 @@ def main():
         # The keyboard's run, deciding the clearances as it goes.
         d = mv.Driver(BIN, SEED)
         d.send("voice on")
-        for c in START:
+        for c in START + ["tick 1"]:
             d.send(c)
         if not d.ask("state")["voice"]["on"]:
             d.close()
@@ -97,8 +97,15 @@ def main():
 
         # The spoken run: the same sentences at the same ticks, and no key in the shift.
         speaker = mv.Speaker(folder)
-        script = ["voice on"] + START
-        ticks = 0
+        # A file that is no WAV, one that is missing and one of noise are heard as
+        # nothing: no key, and the script goes on.
+        garbage = os.path.join(folder, "garbage.wav")
+        with open(garbage, "wb") as f:
+            f.write(b"RIFF\x10\x00\x00\x00WAVEjunkjunkjunk" + bytes(range(256)) * 8)
+        noise = speaker.noise_only(-25, 2)
+        script = ["voice on"] + START + ["tick 1", "voice " + garbage, "voice " + folder + "/missing.wav",
+                                         "voice " + noise]
+        ticks = 1
         for at, text in said:
             if at > ticks:
                 script.append(f"tick {at - ticks}")

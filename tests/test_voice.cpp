@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "replay/ShiftLog.h"
 #include "sim/Airplane.h"
 #include "sim/Radar.h"
+#include "voice/Listener.h"
+#include "voice/Recogniser.h"
 #include "voice/Voice.h"
 
 using voice::TIntent;
@@ -263,4 +268,71 @@ TEST(Voice, NotUnderstoodChangesNothing) {
   // A disregard with nothing selected must not open the pause screen.
   EXPECT_FALSE(voice::Carry(s.Game(), voice::Understand("disregard", 1.0, scope)));
   EXPECT_EQ(s.Game().State(), gsShift);
+}
+
+namespace {
+
+// A recogniser that hears what the test tells it, once the test lets it finish.
+class TScriptedRecogniser : public voice::TRecogniser {
+ public:
+  TScriptedRecogniser(std::string words, std::mutex& gate) : words_(std::move(words)), gate_(gate) {}
+  bool SetGrammar(const std::string& jsgf) override {
+    grammars_++;
+    return !jsgf.empty();
+  }
+  void BeginUtterance() override { samples_ = 0; }
+  void Feed(const std::int16_t*, std::size_t count) override { samples_ += count; }
+  voice::THeard EndUtterance() override {
+    std::lock_guard<std::mutex> wait(gate_);
+    return {samples_ ? words_ : "", 1.0};
+  }
+  std::string Error() const override { return ""; }
+  int grammars_ = 0;
+
+ private:
+  std::string words_;
+  std::mutex& gate_;
+  std::size_t samples_ = 0;
+};
+
+}  // namespace
+
+// The recogniser decodes on its own thread: the game is not kept waiting for it, and
+// what it heard acts only when the session hands it over, before a tick.
+TEST(Voice, HeardBetweenTicksNeverWaitedFor) {
+  TSession s(Quiet());
+  ToShift(s);
+  char letter = 0;
+  for (const TScopeAircraft& a : voice::ScopeOf(s.Game()))
+    if (a.Airborne && !letter) letter = a.Letter;
+  const std::string said = voice::LetterWord(letter) + " say heading and altitude";
+  std::mutex gate;
+  std::unique_lock<std::mutex> closed(gate);
+  auto recogniser = std::make_unique<TScriptedRecogniser>(said, gate);
+  TScriptedRecogniser* r = recogniser.get();
+  voice::TListener listener(std::move(recogniser), "");
+  ASSERT_TRUE(listener.SetOn(true));
+  const std::vector<std::int16_t> frames(1600, 100);
+  listener.Press(s.Game());
+  listener.Feed(frames.data(), frames.size());
+  listener.Release();
+  // Still decoding: nothing to hand over, and nothing waits.
+  EXPECT_FALSE(listener.Deliver(s.Game()));
+  const std::size_t before = LogOf(s).size();
+  closed.unlock();
+  listener.Wait();
+  EXPECT_TRUE(listener.Deliver(s.Game()));
+  EXPECT_TRUE(listener.Understood());
+  EXPECT_EQ(listener.Heard(), said);
+  ASSERT_EQ(LogOf(s).size(), before + 1);
+  EXPECT_NE(LogOf(s).back().find(std::string("say ") + letter), std::string::npos);
+  // The same scope again: the grammar is not rebuilt.
+  listener.Press(s.Game());
+  listener.Release();
+  listener.Wait();
+  EXPECT_EQ(r->grammars_, 1);
+  // Nothing fed is nothing heard.
+  EXPECT_TRUE(listener.Deliver(s.Game()));
+  EXPECT_FALSE(listener.Understood());
+  EXPECT_EQ(s.Game().GetRadar()->StatusLine, voice::SayAgain);
 }
