@@ -69,6 +69,11 @@ const char* const Phones[] = {"aa", "ae", "ah", "ao", "aw", "ay", "b",  "ch", "d
                               "f",  "g",  "hh", "ih", "iy", "jh", "k",  "l",  "m",  "n",  "ng", "ow", "oy",
                               "p",  "r",  "s",  "sh", "t",  "th", "uh", "uw", "v",  "w",  "y",  "z",  "zh"};
 
+// After an aircraft's name the loop is coarser: a few broad phones fit an unclear
+// sentence less well than the full set would, so a sentence said less than clearly
+// still wins over it, while talk that is no clearance at all still falls to it.
+const char* const BroadPhones[] = {"aa", "iy", "uw", "eh", "er", "s", "t", "k", "n", "l", "m", "r"};
+
 std::string PhoneWord(const char* phone) { return std::string("ph") + phone; }
 
 std::string RuleName(const char* what, char letter) { return std::string("<") + what + "_" + letter + ">"; }
@@ -107,12 +112,15 @@ std::string Grammar(const TScope& scope) {
   for (const TScopeAircraft& a : scope) g << " | " << RuleName("to", a.Letter);
   g << " | <garbage>;\n<disregard> = disregard | cancel;\n<garbage> = <phone> <phones>;\n<phones> = <phone> [ <phones> ];\n<phone> =";
   for (const char* phone : Phones) g << (phone == Phones[0] ? " " : " | ") << PhoneWord(phone);
+  g << ";\n<rest> = <broad> <broads>;\n<broads> = <broad> [ <broads> ];\n<broad> =";
+  for (const char* phone : BroadPhones) g << (phone == BroadPhones[0] ? " " : " | ") << PhoneWord(phone);
   g << ";\n";
   for (const TScopeAircraft& a : scope) {
     const char L = a.Letter;
     g << RuleName("to", L) << " = " << RuleName("who", L) << " ( " << RuleName("what", L);
     if (a.Airborne) g << " | say heading and altitude";
-    g << " | <disregard> );\n";
+    // A name followed by anything else is no sentence either.
+    g << " | <disregard> | <rest> );\n";
     const std::string call = SpokenCallSign(a.CallSign);
     g << RuleName("who", L) << " = " << LetterWord(L);
     if (L == 'A') g << " | alpha";
@@ -155,10 +163,10 @@ std::vector<std::string> Words() {
 }
 
 std::vector<std::pair<std::string, std::string>> Pronunciations() {
-  // The beacon said as a word (two ways) and letter by letter; the x-ray of the alphabet
+  // The beacon said as a word (with or without its r) and letter by letter; the x-ray of the alphabet
   // without its hyphen, which JSGF words cannot hold.
   std::vector<std::pair<std::string, std::string>> out = {
-      {"vor", "V AO R"}, {"vor", "V OW R"}, {"vor", "V IY OW AA R"}, {"xray", "EH K S R EY"}};
+      {"vor", "V AO R"}, {"vor", "V AO"}, {"vor", "V OW R"}, {"vor", "V IY OW AA R"}, {"xray", "EH K S R EY"}};
   for (const char* phone : Phones) {
     std::string upper = phone;
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
