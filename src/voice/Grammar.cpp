@@ -1,6 +1,7 @@
 #include "voice/Voice.h"
 
 #include <cctype>
+#include <iterator>
 #include <sstream>
 
 namespace voice {

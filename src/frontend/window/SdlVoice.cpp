@@ -1,5 +1,6 @@
 #include "frontend/window/SdlVoice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
