@@ -87,11 +87,18 @@ done
 for c in "$ps"/src/libpocketsphinx/*.c; do compile "$c"; done
 printf '%s\n' "${objs[@]}" > "$work/objs.list"
 
+# The model keeps only the triphones of the phones its dictionary uses: the rest
+# (most of the phone definitions) can never be reached by the page's grammars.
+if [ ! -f "$work/voice-mdef.js" ] || [ tools/voice-mdef.c -nt "$work/voice-mdef.js" ]; then
+  emcc "${cflags[@]}" tools/voice-mdef.c "${objs[@]}" -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0 \
+    -o "$work/voice-mdef.js" 2>/dev/null
+fi
+
 # The dictionary of only the words the game's sentences use, each spelt as Debian's
 # dictionary spells it (with its variants), and the few it does not know.
 model=/usr/share/pocketsphinx/model/en-us
 mkdir -p "$work/model/en-us"
-cp "$model"/en-us/{feat.params,mdef,means,noisedict,sendump,transition_matrices,variances} "$work/model/en-us/"
+cp "$model"/en-us/{feat.params,means,noisedict,sendump,transition_matrices,variances} "$work/model/en-us/"
 words=$(grep -v '^#' tools/voice-words.txt | tr ' ' '\n' | grep -v '^$')
 awk -v list="$(echo $words)" '
   BEGIN { n = split(list, w, " "); for (i = 1; i <= n; i++) want[w[i]] = 1 }
@@ -99,6 +106,10 @@ awk -v list="$(echo $words)" '
   END { for (x in want) if (!(x in have)) missing = missing " " x
         if (missing != "") { print "web-voice.sh: not in the dictionary:" missing > "/dev/stderr"; exit 1 } }
 ' <(cat "$model/cmudict-en-us.dict" tools/voice-extra.dict) > "$work/model/voice.dict"
+
+node "$work/voice-mdef.js" "$model/en-us/mdef" "$work/mdef.all"
+python3 tools/voice-mdef-prune.py "$work/mdef.all" "$work/model/voice.dict" "$model/en-us/noisedict" \
+  > "$work/model/en-us/mdef"
 
 # The module: the worker's script runs voice.js, which loads voice.wasm and the model
 # (voice.data) into its own file system.
