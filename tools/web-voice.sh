@@ -94,18 +94,12 @@ if [ ! -f "$work/voice-mdef.js" ] || [ tools/voice-mdef.c -nt "$work/voice-mdef.
     -o "$work/voice-mdef.js" 2>/dev/null
 fi
 
-# The dictionary of only the words the game's sentences use, each spelt as Debian's
-# dictionary spells it (with its variants), and the few it does not know.
+# The dictionary of only the words the game's sentences use (tools/voice-dict.cpp).
 model=/usr/share/pocketsphinx/model/en-us
 mkdir -p "$work/model/en-us"
 cp "$model"/en-us/{feat.params,means,noisedict,sendump,transition_matrices,variances} "$work/model/en-us/"
-words=$(grep -v '^#' tools/voice-words.txt | tr ' ' '\n' | grep -v '^$')
-awk -v list="$(echo $words)" '
-  BEGIN { n = split(list, w, " "); for (i = 1; i <= n; i++) want[w[i]] = 1 }
-  { word = $1; sub(/\(.*/, "", word); if (word in want) { print; have[word] = 1 } }
-  END { for (x in want) if (!(x in have)) missing = missing " " x
-        if (missing != "") { print "web-voice.sh: not in the dictionary:" missing > "/dev/stderr"; exit 1 } }
-' <(cat "$model/cmudict-en-us.dict" tools/voice-extra.dict) > "$work/model/voice.dict"
+c++ -std=c++20 -O1 -Isrc tools/voice-dict.cpp src/voice/Grammar.cpp -o "$work/voice-dict"
+"$work/voice-dict" "$model/cmudict-en-us.dict" > "$work/model/voice.dict"
 
 node "$work/voice-mdef.js" "$model/en-us/mdef" "$work/mdef.all"
 python3 tools/voice-mdef-prune.py "$work/mdef.all" "$work/model/voice.dict" "$model/en-us/noisedict" \
@@ -117,6 +111,6 @@ python3 tools/voice-mdef-prune.py "$work/mdef.all" "$work/model/voice.dict" "$mo
 emcc -O2 "${objs[@]}" "$work/obj/Recogniser.o" -o "$out/voice.js" \
   -sENVIRONMENT=worker,node -sMODULARIZE=1 -sEXPORT_NAME=TarmivoVoice \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
-  -sEXPORTED_FUNCTIONS=_vr_init,_vr_grammar,_vr_start,_vr_feed,_vr_end,_malloc,_free \
+  -sEXPORTED_FUNCTIONS=_vr_init,_vr_grammar,_vr_start,_vr_feed,_vr_end,_vr_confidence,_malloc,_free \
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAP16 \
   --preload-file "$work/model@/model"

@@ -11,13 +11,14 @@ static ps_decoder_t *decoder;
 static cmd_ln_t *config;
 static char heard[512];
 static int grammars;
+static double confidence;
 
 /* The model under /model (the worker's file system), with the dictionary of only
    the words the game's sentences use. */
 EMSCRIPTEN_KEEPALIVE int vr_init(void) {
   if (decoder) return 0;
   config = cmd_ln_init(NULL, ps_args(), TRUE, "-hmm", "/model/en-us", "-dict", "/model/voice.dict",
-                       "-logfn", "/dev/null", NULL);
+                       "-logfn", "/dev/null", "-bestpath", "yes", NULL);
   if (!config) return -1;
   decoder = ps_init(config);
   return decoder ? 0 : -2;
@@ -50,12 +51,17 @@ EMSCRIPTEN_KEEPALIVE int vr_feed(const short *samples, int count) {
 /* The words heard, or "" when nothing of the grammar was. */
 EMSCRIPTEN_KEEPALIVE const char *vr_end(void) {
   heard[0] = 0;
+  confidence = 0;
   if (!decoder || ps_end_utt(decoder) < 0) return heard;
   int score = 0;
   const char *hyp = ps_get_hyp(decoder, &score);
   if (hyp) {
     strncpy(heard, hyp, sizeof heard - 1);
     heard[sizeof heard - 1] = 0;
+    confidence = logmath_exp(ps_get_logmath(decoder), ps_get_prob(decoder));
   }
   return heard;
 }
+
+/* How sure the decoder is of the last sentence, 0..1, as the window measures it. */
+EMSCRIPTEN_KEEPALIVE double vr_confidence(void) { return confidence; }
