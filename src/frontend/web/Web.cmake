@@ -11,7 +11,7 @@ target_link_libraries(tarmivo_web PRIVATE tarmivo_core)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web)
 set_target_properties(tarmivo_web PROPERTIES OUTPUT_NAME tarmivo SUFFIX .js
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-                                             LINK_DEPENDS "${WEB_DIR}/page.js;${WEB_DIR}/index.html;${WEB_DIR}/sw.js.in;${WEB_DIR}/manifest.webmanifest")
+                                             LINK_DEPENDS "${WEB_DIR}/voice/voice-worker.js;${WEB_DIR}/voice/voice-capture.js;${WEB_DIR}/page.js;${WEB_DIR}/index.html;${WEB_DIR}/sw.js.in;${WEB_DIR}/manifest.webmanifest")
 target_link_options(tarmivo_web PRIVATE
   -fwasm-exceptions
   -sENVIRONMENT=web
@@ -23,11 +23,16 @@ target_link_options(tarmivo_web PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/tarmivo/share/tarmivo/assets/sounds"
   "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']")
+# The recogniser's page files; the recogniser itself (voice.js, voice.wasm,
+# voice.data) is built beside them by tools/web-voice.sh, which web.sh runs.
+set(VOICE_DIR ${WEB_DIR}/voice)
 # The page itself, the README it links to, what installs it as an app (the manifest
 # and its icons) and the service worker that keeps it offline, named by the build.
 add_custom_command(TARGET tarmivo_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.md
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VOICE_DIR}/voice-worker.js ${CMAKE_BINARY_DIR}/voice-worker.js
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VOICE_DIR}/voice-capture.js ${CMAKE_BINARY_DIR}/voice-capture.js
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/manifest.webmanifest
           ${CMAKE_BINARY_DIR}/manifest.webmanifest
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/data/icons/192x192/tarmivo.png

@@ -168,6 +168,7 @@
   }
 
   function onKey(e) {
+    if (onTalkKey(e)) return;
     if (!gameHasFocus()) return;
     startAudio();
     if (e.key === 'Enter' && e.altKey) {
@@ -341,6 +342,109 @@
     });
   }
 
+  // ---- the voice ------------------------------------------------------------------
+  //
+  // Push to talk: Tab (the window's talk key) or the Talk button held. The recogniser
+  // (voice-worker.js: pocketsphinx in a worker) and the microphone are set up the first
+  // time the player talks, never before, so a page that is never spoken to fetches
+  // none of it. The microphone's frames come through an AudioWorklet (voice-capture.js)
+  // at 16 kHz; the sentence heard goes to the game, which acts on it between ticks.
+
+  var voice = { state: 'off', worker: null, capture: null, context: null, grammar: null, talking: false,
+                level: 0, heard: null, confidence: 0, ms: null, told: false };
+  hooks.voice = function () {
+    return { state: voice.state, talking: voice.talking, level: voice.level, heard: voice.heard,
+             confidence: voice.confidence, ms: voice.ms };
+  };
+
+  function voiceFailed(why) {
+    if (voice.state === 'failed') return;
+    voice.state = 'failed';
+    message('Voice off: ' + why + '.');
+  }
+
+  function voiceStart() {
+    voice.state = 'loading';
+    message('Voice: loading the recogniser...');
+    voice.worker = new Worker('voice-worker.js');
+    voice.worker.onmessage = function (e) { voiceFromWorker(e.data); };
+    voice.worker.onerror = function (e) { voiceFailed('the recogniser could not be loaded (' + e.message + ')'); };
+    if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia || !window.AudioWorkletNode) {
+      voiceFailed('this browser gives the page no microphone');
+      return;
+    }
+    navigator.mediaDevices.getUserMedia({ audio: { channelCount: 1, echoCancellation: true, noiseSuppression: false,
+                                                   autoGainControl: true } })
+      .then(function (stream) {
+        var context = new AudioContext();
+        voice.context = context;
+        return context.audioWorklet.addModule('voice-capture.js').then(function () {
+          var source = context.createMediaStreamSource(stream);
+          var capture = new AudioWorkletNode(context, 'tarmivo-capture', { numberOfOutputs: 0 });
+          capture.port.onmessage = function (e) { voiceFromCapture(e.data); };
+          source.connect(capture);
+          voice.capture = capture;
+          voiceReady();
+        });
+      })
+      .catch(function (err) { voiceFailed('no microphone (' + (err && err.message || err) + ')'); });
+  }
+
+  // Both halves up: the recogniser and the microphone.
+  function voiceReady() {
+    if (voice.state !== 'loading' || !voice.capture || !voice.workerReady) return;
+    voice.state = 'ready';
+    if (!voice.told) message('Voice on: hold Tab (or Talk) and say, for example, "Bravo, climb to four thousand".');
+    voice.told = true;
+  }
+
+  function voiceFromWorker(m) {
+    if (m.ready) {
+      voice.workerReady = true;
+      voiceReady();
+    } else if (m.failed) {
+      voiceFailed(m.failed);
+    } else if (m.heard !== undefined) {
+      voice.heard = m.heard;
+      voice.confidence = m.confidence;
+      voice.ms = m.ms;
+      if (running) withString(m.heard, function (p) { Module._web_voice_heard(p, m.confidence); });
+    }
+  }
+
+  // The capture's messages, passed on in their order, so the worker sees the start,
+  // the frames and the end of a sentence as they were spoken.
+  function voiceFromCapture(m) {
+    if (m.level !== undefined) voice.level = m.level;
+    else voice.worker.postMessage(m, m.frames ? [m.frames.buffer] : []);
+  }
+
+  function talk(down) {
+    if (!running || down === voice.talking) return;
+    if (voice.state === 'off' && down) voiceStart();
+    if (voice.context && voice.context.state === 'suspended') voice.context.resume();
+    if (voice.state !== 'ready') return;
+    voice.talking = down;
+    if (down) {
+      // The grammar follows the scope: sent again only when the aircraft changed.
+      var grammar = UTF8ToString(Module._web_voice_grammar());
+      if (grammar !== voice.grammar) {
+        voice.grammar = grammar;
+        voice.worker.postMessage({ grammar: grammar });
+      }
+      stopSpeech();
+    }
+    voice.capture.port.postMessage({ talk: down });
+  }
+  hooks.talk = talk;
+
+  function onTalkKey(e) {
+    if (e.key !== 'Tab' || !gameHasFocus()) return false;
+    e.preventDefault();
+    if (!e.repeat) talk(e.type === 'keydown');
+    return true;
+  }
+
   // ---- touch controls ----------------------------------------------------------
   //
   // Real buttons, each pressing the key it stands for through the same calls as the
@@ -373,6 +477,19 @@
   // from the game, whose keys go on working.
   function wireButton(button) {
     button.tabIndex = -1;
+    if (button.dataset.action === 'talk') {
+      // Held, as a radio's push-to-talk: the sentence is what is said meanwhile.
+      button.addEventListener('pointerdown', function (e) {
+        e.preventDefault();
+        button.setPointerCapture(e.pointerId);
+        button.classList.add('lit');
+        talk(true);
+      });
+      var release = function () { button.classList.remove('lit'); talk(false); };
+      button.addEventListener('pointerup', release);
+      button.addEventListener('pointercancel', release);
+      return;
+    }
     button.addEventListener('pointerdown', function (e) { e.preventDefault(); });
     button.addEventListener('click', function () { pressButton(button); });
   }
@@ -520,6 +637,11 @@
     Module._web_audio_ended(channel, playing.playback);
   }
 
+  // The player talks: the pilots stop talking, as on a shared radio channel.
+  function stopSpeech() {
+    for (var channel = 0; channel < channels.length; ++channel) audioStop(channel);
+  }
+
   // Called on every turn of the game's loop.
   function audioPoll() {
     var now = performance.now();
@@ -629,6 +751,7 @@
     running = true;
     hooks.ready = true;
     window.addEventListener('keydown', onKey);
+    window.addEventListener('keyup', onTalkKey);
     canvas.addEventListener('pointerdown', onMouseDown);
     canvas.addEventListener('pointerup', onMouseDown);
     canvas.addEventListener('mousemove', pointAt);
