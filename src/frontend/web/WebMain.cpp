@@ -487,6 +487,16 @@ EMSCRIPTEN_KEEPALIVE const char* web_touch() {
   g_answer = j.Str();
   return g_answer.c_str();
 }
+// The shift's log so far, one line a string, as the driver's `log` answers.
+EMSCRIPTEN_KEEPALIVE const char* web_log() {
+  if (!g_game) return "null";
+  TJson j;
+  j.BeginArray();
+  for (const auto& line : g_game->Session().Log().Memo) j.Value(line);
+  j.EndArray();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
 // The JSGF grammar of what can be said to the aircraft on the scope now.
 EMSCRIPTEN_KEEPALIVE const char* web_voice_grammar() {
   g_answer = g_game ? g_game->VoiceGrammar() : std::string();

@@ -28,6 +28,8 @@
     pickerEntries: function () { return answer(Module._web_picker_entries()); },
     files: function () { return answer(Module._web_files()); },
     state: function () { return answer(Module._web_state()); },
+    // The shift's log so far, as the driver's `log` prints it.
+    log: function () { return answer(Module._web_log()); },
     // Resolves once every saved file has reached IndexedDB.
     whenSaved: function () { return new Promise(function (resolve) { afterSync(resolve); }); },
     // The sound's state: 'none' before the first key or click (or without WebAudio),
@@ -351,10 +353,10 @@
   // at 16 kHz; the sentence heard goes to the game, which acts on it between ticks.
 
   var voice = { state: 'off', worker: null, capture: null, context: null, grammar: null, talking: false,
-                level: 0, heard: null, confidence: 0, ms: null, told: false };
+                level: 0, heard: null, confidence: 0, ms: null, count: 0, told: false };
   hooks.voice = function () {
     return { state: voice.state, talking: voice.talking, level: voice.level, heard: voice.heard,
-             confidence: voice.confidence, ms: voice.ms };
+             confidence: voice.confidence, ms: voice.ms, count: voice.count };
   };
 
   function voiceFailed(why) {
@@ -408,6 +410,7 @@
       voice.heard = m.heard;
       voice.confidence = m.confidence;
       voice.ms = m.ms;
+      ++voice.count;
       if (running) withString(m.heard, function (p) { Module._web_voice_heard(p, m.confidence); });
     }
   }
