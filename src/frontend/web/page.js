@@ -396,6 +396,9 @@
   function voiceReady() {
     if (voice.state !== 'loading' || !voice.capture || !voice.workerReady) return;
     voice.state = 'ready';
+    // Kept for playing offline, now that the player has used them.
+    if ('serviceWorker' in navigator && window.location.protocol !== 'file:')
+      navigator.serviceWorker.ready.then(function (r) { if (r.active) r.active.postMessage('keep-voice'); });
     if (!voice.told) message('Voice on: hold Tab (or Talk) and say, for example, "Bravo, climb to four thousand".');
     voice.told = true;
   }
