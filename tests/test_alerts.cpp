@@ -466,3 +466,34 @@ TEST_F(AlertSequence, PadsRumbleShortOnAConflictLongOnACrashAndNotWhenTheSetting
   std::filesystem::remove_all(dir);
   Platform::SetRumbleHandler(nullptr);
 }
+
+TEST_F(AlertSequence, AConflictRumblesOnceWhileItLastsAndAgainWhenItBeginsAnew) {
+  std::vector<int> pulses;
+  Platform::SetRumbleHandler([&](int ms, double) { pulses.push_back(ms); });
+  TAirplane* a = PutAirborne(*r, "WE", TLocation{300, 200}, 2, 3);
+  TAirplane* b = PutAirborne(*r, "WE", TLocation{359, 200}, 2, 3);
+  TAirplane* c = PutAirborne(*r, "WE", TLocation{30, 20}, 2, 3);
+  // Five rounds of the conflict's alert, its warning sounded in each.
+  size_t warnings = 0;
+  for (int t = 0; t < 5 * 14; ++t) {
+    const size_t before = cues.Entries.size();
+    Step();
+    warnings += cues.Entries.size() - before;
+  }
+  EXPECT_GE(warnings, 4u) << "the conflict did not go on";
+  EXPECT_EQ(pulses.size(), 1u) << "one pulse for a conflict however long it lasts";
+
+  // Apart long enough for a look to find no conflict, then together again: a new one.
+  b->Position = TLocation{600, 400};
+  for (int t = 0; t < 20; ++t) Step();
+  b->Position = TLocation{359, 200};
+  for (int t = 0; t < 2 * 14; ++t) Step();
+  EXPECT_EQ(pulses.size(), 2u);
+
+  // A second pair in conflict beside the first is a conflict of its own.
+  c->Position = TLocation{330, 220};
+  c->AltitudeFeet = a->AltitudeFeet;
+  for (int t = 0; t < 4 * 14; ++t) Step();
+  EXPECT_EQ(pulses.size(), 4u) << "a with c, and b with c";
+  Platform::SetRumbleHandler(nullptr);
+}

@@ -52,6 +52,31 @@ TEST(GameVolume, TheKeysChangeWhatTheBackendPlaysNotTheSystem) {
   SetAudioBackend(nullptr);
 }
 
+// The window opens its sound device after its first picture, when the game has set
+// its volume already: the device must play at that volume, not at full.
+TEST(GameVolume, ADeviceOpenedLaterPlaysAtTheVolumeSetBefore) {
+  SetAudioBackend(nullptr);
+  SetMixerFactory(&CreateGameVolumeMixer);
+  std::vector<int> gains;
+  {
+    TGame game(nullptr, nullptr);
+    game.VolumeUp();
+    game.ToggleSound();
+    game.ToggleSound();
+    SetAudioBackend(std::make_unique<TGainBackend>(gains));
+    EXPECT_EQ(gains, std::vector<int>{21});
+    game.ToggleSound();
+    EXPECT_EQ(gains.back(), 0);
+  }
+  SetAudioBackend(nullptr);
+  // The silent default forgets it: the next device starts from its own volume.
+  gains.clear();
+  SetAudioBackend(std::make_unique<TGainBackend>(gains));
+  EXPECT_TRUE(gains.empty());
+  SetMixerFactory(nullptr);
+  SetAudioBackend(nullptr);
+}
+
 TEST(GameVolume, AskedForBySettingsKeyOnly) {
   const fs::path dir = fs::temp_directory_path() / ("tarmivo_game_volume_" + std::to_string(getpid()));
   fs::create_directories(dir);

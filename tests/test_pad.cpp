@@ -81,11 +81,20 @@ TEST(Pad, EachButtonOnEachScreenCallsTheKeysOperation) {
          for (int i = 0; i < 4; ++i) s.Pad(TPadButton::Right);
        },
        {"4", "key27", "", "key112", "", "", "line-1", "line1", "side-1", "side1", "4", "key112"}},
-      {"main menu, volume line",
+      {"title offering the training", [](TSession& s) { s.Game().OfferTraining(); s.Activate(); },
+       {"T", "key27", "", "key112", "", "", "key38", "key40", "key37", "key39", "key13", "key112"}},
+      {"main menu, training line",
        [](TSession& s) {
          s.Activate();
          s.Key(TKey::Enter);
          for (int i = 0; i < 5; ++i) s.Pad(TPadButton::Down);
+       },
+       {"T", "key27", "", "key112", "", "", "line-1", "line1", "side-1", "side1", "T", "key112"}},
+      {"main menu, volume line",
+       [](TSession& s) {
+         s.Activate();
+         s.Key(TKey::Enter);
+         for (int i = 0; i < 6; ++i) s.Pad(TPadButton::Down);
        },
        {"", "key27", "", "key112", "", "", "line-1", "line1", "side-1", "side1", "", "key112"}},
       {"main menu, exit line",
@@ -134,7 +143,8 @@ TEST(Pad, EachButtonOnEachScreenCallsTheKeysOperation) {
       {"help over the shift", [](TSession& s) { ToShift(s); s.Key(TKey::F1); },
        {"key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27", "key27"}},
   };
-  const std::vector<std::uint8_t> states = {gsTitle, gsMainMenu, gsMainMenu, gsMainMenu, gsMainMenu, gsMainMenu,
+  const std::vector<std::uint8_t> states = {gsTitle, gsMainMenu, gsMainMenu, gsTitle, gsMainMenu, gsMainMenu,
+                                            gsMainMenu, gsMainMenu,
                                             gsDemoFromMenu, gsJobOffers, gsShift, gsShift, gsPause, gsShiftEnd,
                                             gsInstantReplay, gsPause};
   ASSERT_EQ(states.size(), rows.size());
@@ -170,8 +180,9 @@ TEST(Pad, MainMenuCursorReachesEverySkillLevelAndWhatItStandsFor) {
   TSession s(Quiet());
   s.Activate();
   s.Key(TKey::Enter);
-  // The cursor skips the empty lines and stops at the ends.
-  const int expectLines[] = {0, 1, 2, 3, 5, 6, 8, 8};
+  // The cursor skips the empty line and stops at the ends; the keyboard's gap holds
+  // the training for a pad.
+  const int expectLines[] = {0, 1, 2, 3, 4, 5, 6, 8, 8};
   s.Pad(TPadButton::Down);
   for (int want : expectLines) {
     EXPECT_EQ(s.Game().PadLine, want);
@@ -184,6 +195,42 @@ TEST(Pad, MainMenuCursorReachesEverySkillLevelAndWhatItStandsFor) {
   s.Pad(TPadButton::Right);
   s.Pad(TPadButton::Left);
   EXPECT_EQ(s.Game().Mixer().GetVolume(), volume + 1);
+}
+
+TEST(Pad, TheTrainingIsReachedFromTheFirstStartsOfferAndFromTheMenu) {
+  struct TCase {
+    const char* how;
+    bool offered;
+    std::vector<TPadButton> buttons;
+    bool training;
+    std::uint8_t state;
+  };
+  using B = TPadButton;
+  const TCase cases[] = {
+      {"the offer taken with south", true, {B::South}, true, gsShift},
+      {"the offer declined with east", true, {B::East}, false, gsTitle},
+      {"declined, then south goes on to the menu", true, {B::East, B::South}, false, gsMainMenu},
+      {"the menu's training line", false, {B::South, B::Down, B::Down, B::Down, B::Down, B::South}, true,
+       gsShift},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.how);
+    TSession s(Quiet());
+    if (c.offered) s.Game().OfferTraining();
+    s.Activate();
+    if (!c.offered) s.Pad(B::South);  // title -> main menu
+    for (B b : c.buttons) s.Pad(b);
+    EXPECT_EQ(s.Game().Training() != nullptr, c.training);
+    EXPECT_EQ(s.Game().State(), c.state);
+    EXPECT_FALSE(s.Game().TrainingOffered());
+  }
+  // Without a pad the keyboard's menu keeps its gap: a click there takes nothing.
+  TSession s(Quiet());
+  s.Activate();
+  s.Key(TKey::Enter);
+  for (int i = 0; i < 2; ++i) s.Click(325, 10 + 140 + 20 * 4 + 5, false);
+  EXPECT_EQ(s.Game().Training(), nullptr);
+  EXPECT_EQ(s.Game().State(), gsMainMenu);
 }
 
 TEST(Pad, PullingThePadOutPausesAShiftAndPluggingInChangesNothing) {

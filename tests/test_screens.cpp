@@ -165,17 +165,20 @@ TEST(Screens, TitleCreditLinesInTheirColours) {
   for (int x = 10; x < 650; ++x) EXPECT_NE(w.GetPixel(x, 500), 0xFF00u);
 }
 
-// The help of every screen, with and without a pad's column beside the keys, keeps
+// The help of every screen, for the keys, a touch page and a pad's column beside the keys, keeps
 // its text inside the picture: a line that runs past the right edge is cut off.
 TEST(Screens, HelpTextStaysInsideThePicture) {
   SetC64Colours();
   const std::vector<std::vector<int>> paths = {
       {}, {gsMainMenu}, {gsMainMenu, gsJobOffers}, {gsMainMenu, gsJobOffers, gsShift},
       {gsMainMenu, gsJobOffers, gsShift, gsPause}, {gsMainMenu, gsJobOffers, gsShift, gsShiftEnd, gsEvaluation}};
-  for (const bool pad : {false, true})
+  for (const TDevice device : {TDevice::Keys, TDevice::Touch, TDevice::Pad})
     for (const auto& path : paths) {
       TGame g(nullptr, nullptr);
-      g.PadUsed = pad;
+      g.PadUsed = device == TDevice::Pad;
+      g.TouchUsed = device == TDevice::Touch;
+      ASSERT_EQ(g.Device(), device);
+      const bool pad = device == TDevice::Pad;
       for (int state : path) g.SetState(state);
       g.ShowHelp();
       ASSERT_TRUE(g.HelpShown());
@@ -184,7 +187,38 @@ TEST(Screens, HelpTextStaysInsideThePicture) {
       for (int y = 11; y < 549; ++y)
         for (int x = 10 + 624; x < 10 + 629; ++x)
           ASSERT_EQ(w.GetPixel(x, y), Colour::MainMenuBackground)
-              << "help from state " << (path.empty() ? 0 : path.back()) << (pad ? " with a pad" : "") << ": text at (" << x - 10
+              << "help from state " << (path.empty() ? 0 : path.back()) << (pad ? " with a pad" : "") << (device == TDevice::Touch ? " on a touch page" : "") << ": text at (" << x - 10
               << ", " << y - 10 << ")";
+    }
+}
+
+// The title's first-start offer and the replay picker's last line name the buttons of
+// the player's device: each device paints them its own way, inside the picture.
+TEST(Screens, TheOfferAndThePickerFollowTheDevice) {
+  SetC64Colours();
+  std::vector<TBitmap> offers, pickers;
+  for (const TDevice device : {TDevice::Keys, TDevice::Touch, TDevice::Pad}) {
+    TGame g(nullptr, nullptr);
+    g.PadUsed = device == TDevice::Pad;
+    g.TouchUsed = device == TDevice::Touch;
+    g.OfferTraining();
+    offers.push_back(PaintState(g));
+    for (int y = 440; y < 460; ++y)
+      for (int x = 10 + 624; x < 10 + 630; ++x) ASSERT_EQ(offers.back().GetPixel(x, y), 0u) << "the offer runs off the picture";
+    g.Confirm();
+    g.KeyPress('R');
+    ASSERT_TRUE(g.PickerShown());
+    pickers.push_back(PaintState(g));
+  }
+  auto same = [](const TBitmap& a, const TBitmap& b) {
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+    return true;
+  };
+  for (size_t a = 0; a < 3; ++a)
+    for (size_t b = a + 1; b < 3; ++b) {
+      EXPECT_FALSE(same(offers[a], offers[b])) << "devices " << a << " and " << b << " see the same offer";
+      EXPECT_FALSE(same(pickers[a], pickers[b])) << "devices " << a << " and " << b << " see the same picker";
     }
 }

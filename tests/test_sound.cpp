@@ -383,6 +383,43 @@ TEST(SoundAssets, MissingRecordingsPlayAsSilence) {
   SetAudioBackend(nullptr);
 }
 
+// A front end may show its first picture before the recordings are read: what is
+// asked for meanwhile starts as silence and ends at once, and from the reading on
+// the same calls sound.
+TEST(SoundAssets, RecordingsReadLaterAreSilentUntilReadThenPlay) {
+  auto* headless = &InstallSilentAudio();
+  {
+    TSnd snd(SourceAssets(), TReadRecordings::Later);
+    EXPECT_FALSE(snd.RecordingsRead());
+    snd.SpeakVoice("DL 1", "Roger");
+    snd.PlayDong();
+    auto started = headless->TakeStartedSounds();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].Words, (Words{"empty", "delta", "one", "roger"}));
+    EXPECT_EQ(started[0].Samples, 0u);
+    EXPECT_EQ(started[1].Samples, 0u);
+    PumpAudioEvents();
+    EXPECT_FALSE(snd.Voice.Playing());
+    EXPECT_EQ(snd.Voice.Tag, nullptr);
+
+    snd.ReadRecordings();
+    snd.ReadRecordings();  // a second call reads nothing again
+    EXPECT_TRUE(snd.RecordingsRead());
+    snd.SpeakVoice("DL 1", "Roger");
+    snd.PlayDong();
+    started = headless->TakeStartedSounds();
+    ASSERT_EQ(started.size(), 2u);
+    TSnd now(SourceAssets());
+    now.SpeakVoice("DL 1", "Roger");
+    EXPECT_EQ(started[0].Samples, now.Voice.Tag->Length());
+    EXPECT_GT(started[0].Samples, 0u);
+    EXPECT_EQ(started[1].Samples, now.Dong.Stock.Length());
+    EXPECT_TRUE(snd.Voice.Playing());
+  }
+  SetAudioBackend(nullptr);
+  DeliverAudioEvents();
+}
+
 TEST(SoundAssets, ADamagedRecordingStaysSilentAndTheRestPlays) {
   const std::string folder = ::testing::TempDir() + "tarmivo-damaged-sounds";
   std::filesystem::remove_all(folder);

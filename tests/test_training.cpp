@@ -2,10 +2,13 @@
 // lines its box can draw, and the career it must leave as it found it.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/Keys.h"
+#include "base/Bitmap.h"
 #include "game/Game.h"
 #include "game/Training.h"
 #include "sim/Airplane.h"
@@ -32,13 +35,25 @@ struct TPlay {
   int hints = 0;  // each hint as it was first shown
   std::string lastHint;
 
+  std::set<std::string> words;  // every word of every text seen
+
   void Look() {
     const TTraining* t = g.Game().Training();
     if (!t) return;
+    std::string word;
+    for (char c : t->Text() + " ") {
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '?') {
+        word += c;
+      } else {
+        if (!word.empty()) words.insert(word);
+        word.clear();
+      }
+    }
     if (t->Hinting() && t->Text() != lastHint) ++hints;
     lastHint = t->Hinting() ? t->Text() : std::string();
     if (lessons.empty() || lessons.back() != t->Lesson()) lessons.push_back(t->Lesson());
     std::vector<std::string> lines = t->Lines();
+    if (lines.size() > TTraining::MaxLines) badLines.push_back("more than the box holds: " + t->Text());
     lines.push_back(t->Title());
     for (const std::string& l : lines) {
       bool drawable = l.size() <= TTraining::LineLength;
@@ -57,6 +72,17 @@ struct TPlay {
   void Keys(std::initializer_list<TKey> keys) {
     for (TKey k : keys) Key(k);
   }
+  void Tick() {
+    g.Tick();
+    Look();
+  }
+  // The lesson waits for the player: the scope stands still.
+  bool Still() {
+    const std::int32_t before = g.Game().GetRadar()->TicksPlayed;
+    g.Tick();
+    Look();
+    return g.Game().GetRadar()->TicksPlayed == before;
+  }
   // Ticks until the lesson is reached; false after `limit` ticks.
   bool TickTo(int lesson, int limit = 3000) {
     for (int i = 0; i < limit; ++i) {
@@ -70,7 +96,8 @@ struct TPlay {
 };
 
 // The keys of every lesson, from the main menu to the main menu: with `mistakes`, a
-// wrong action or two in each lesson first, which only brings its hint.
+// wrong action or two in each lesson first, which only brings its hint (or places the
+// lesson's scene again).
 void PlayWholeTraining(TPlay& p, bool mistakes) {
   TGame& game = p.g.Game();
   auto plan = [&](const char* code) { return LetterOf(game, code); };
@@ -84,13 +111,15 @@ void PlayWholeTraining(TPlay& p, bool mistakes) {
   }
   p.Key(TKey::Escape);                    // 2: the strip: the departure for DAL
   p.Char(plan("AD"));
-  p.Key(TKey::Escape);
   if (mistakes) {
+    p.Keys({TKey::Right, TKey::Enter});   // 3: the departure still selected, turned
     p.Char('a');                          // 3: left, then 90 right
     p.Keys({TKey::Left, TKey::Enter});
     p.Char('a');
     p.Keys({TKey::Right, TKey::Right, TKey::Enter});
+    p.Char('a');                          // (let go below, as the departure is)
   }
+  p.Key(TKey::Escape);
   p.Char('a');                            // 3: a right turn of 45 degrees
   p.Keys({TKey::Right, TKey::Enter});
   if (mistakes) {
@@ -100,72 +129,173 @@ void PlayWholeTraining(TPlay& p, bool mistakes) {
   p.Char('a');                            // 4: down a step
   p.Keys({TKey::Down, TKey::Enter});
   if (mistakes) {
-    p.Char(plan("AD"));                   // 5: 2000 ft, then a turn
+    p.Char(plan("LA"));                   // 5: only a turn: down to 3000 ft
+    p.Keys({TKey::Left, TKey::Enter});
+  }
+  p.Char(plan("LA"));                     // 5: a turn and the altitude it was cleared to
+  EXPECT_NE(game.GetRadar()->StatusLine.find("descend->3000"), std::string::npos)
+      << "selected while climbing to 4000: " << game.GetRadar()->StatusLine;
+  p.Keys({TKey::Left, TKey::Up, TKey::Enter});
+  if (mistakes) {
+    p.Char(plan("AD"));                   // 6: 2000 ft, then a turn
     p.Keys({TKey::Up, TKey::Enter});
     p.Char(plan("AD"));
     p.Keys({TKey::Left, TKey::Up, TKey::Up, TKey::Up, TKey::Enter});
   }
-  p.Char(plan("AD"));                     // 5: the hand-off at 4000 ft
+  p.Char(plan("AD"));                     // 6: the hand-off at 4000 ft
   p.Keys({TKey::Up, TKey::Up, TKey::Up, TKey::Enter});
-  ASSERT_TRUE(p.TickTo(6));
+  ASSERT_TRUE(p.TickTo(6, 3));
+  for (int i = 0; i < 300 && !p.Still(); ++i) {
+  }
+  ASSERT_TRUE(p.Still()) << "the scope stops under 1000 ft";
   if (mistakes) {
-    p.Char(plan("LA"));                   // 6: 2000 ft, then a turn
+    p.Char(plan("AD"));                   // 6: issued as shown, cleared to land
+    p.Key(TKey::Enter);
+    p.Char(plan("AD"));
+    p.Keys({TKey::Up, TKey::Up, TKey::Up, TKey::Enter});
+    for (int i = 0; i < 300 && !p.Still(); ++i) {
+  }
+  }
+  p.Char(plan("AD"));                     // 6: seen, and let go
+  EXPECT_NE(game.GetRadar()->StatusLine.find("cleared to land"), std::string::npos)
+      << "a departure under 1000 ft: " << game.GetRadar()->StatusLine;
+  p.Key(TKey::Escape);
+  ASSERT_TRUE(p.TickTo(7));
+  if (mistakes) {
+    p.Char(plan("LA"));                   // 7: 2000 ft, then a turn
     p.Keys({TKey::Down, TKey::Enter});
     p.Char(plan("LA"));
     p.Keys({TKey::Left, TKey::Down, TKey::Down, TKey::Down, TKey::Enter});
   }
-  p.Char(plan("LA"));                     // 6: cleared to land from 3000 ft
+  p.Char(plan("LA"));                     // 7: cleared to land from 3000 ft
   p.Keys({TKey::Down, TKey::Down, TKey::Down, TKey::Enter});
-  ASSERT_TRUE(p.TickTo(7));
+  ASSERT_TRUE(p.TickTo(8));
   if (mistakes) {
-    p.Char(plan("LA"));                   // 7: a turn, no hold
-    p.Keys({TKey::Right, TKey::Enter});
+    p.Char(plan("BA"));                   // 8: turned too early: a row north
+    p.Keys({TKey::Right, TKey::Right, TKey::Enter});
+    const std::string before = p.g.Game().Training()->Text();
+    for (int i = 0; i < 1000 && p.g.Game().Training()->Text() == before; ++i) p.Tick();
   }
-  p.Char(plan("LA"));                     // 7: past a full right circle to the hold
-  for (int i = 0; i < 9; ++i) p.Key(TKey::Right);
-  p.Key(TKey::Enter);
-  if (mistakes) {
-    p.Char(plan("LA"));                   // 8: a plain letter
-    p.Key(TKey::Escape);
+  for (int i = 0; i < 1000 && !p.Still(); ++i) {
   }
-  p.Char(plan("LA"), true);               // 8: the report, and its answer
+  ASSERT_TRUE(p.Still()) << "the scope stops two rows above the runway";
+  const TAirplane* lining = game.GetRadar()->Slot(plan("BA") - 'a' + 1);
+  ASSERT_NE(lining, nullptr);
+  EXPECT_EQ(lining->Position.y, 8 * game.GetRadar()->CellHeight) << "stopped two rows above the runway";
+  p.Char(plan("BA"));                     // 8: right to 270 where the scope stopped
+  p.Keys({TKey::Right, TKey::Right, TKey::Enter});
   ASSERT_TRUE(p.TickTo(9));
   if (mistakes) {
-    // 9: left to meet, they are placed again.
+    p.Char(plan("LA"));                   // 9: a turn, no hold
+    p.Keys({TKey::Right, TKey::Enter});
+  }
+  p.Char(plan("LA"));                     // 9: past a full right circle to the hold
+  for (int i = 0; i < 9; ++i) p.Key(TKey::Right);
+  p.Key(TKey::Enter);
+  ASSERT_TRUE(p.TickTo(10));
+  // The hold was flown before the lesson ended: the aircraft circles at the VOR.
+  const TAirplane* holding = game.GetRadar()->Slot(plan("LA") - 'a' + 1);
+  ASSERT_NE(holding, nullptr);
+  EXPECT_TRUE(holding->Holding);
+  EXPECT_NE(int(holding->Heading), 6) << "still flying west to the VOR";
+  if (mistakes) {
+    p.Char(plan("LA"));                   // 10: a plain letter
+    p.Key(TKey::Escape);
+  }
+  p.Char(plan("LA"), true);               // 10: the report, and its answer
+  for (int i = 0; i < 100 && !p.Still(); ++i) {
+  }
+  ASSERT_TRUE(p.Still());
+  for (int i = 0; i < 100; ++i) p.Tick();
+  EXPECT_EQ(game.Training()->Lesson(), 10) << "the answer stays until the player goes on";
+  EXPECT_EQ(game.GetRadar()->StatusLine.rfind("This is", 0), 0u) << game.GetRadar()->StatusLine;
+  p.Key(TKey::Enter);
+  ASSERT_EQ(game.Training()->Lesson(), 11);
+  if (mistakes) {
+    // 11: left to meet, they are placed again.
     const char before = plan("BA");
-    for (int i = 0; i < 3000 && plan("BA") == before; ++i) p.g.Tick(), p.Look();
+    for (int i = 0; i < 3000 && plan("BA") == before; ++i) p.Tick();
     ASSERT_NE(plan("BA"), before);
     ASSERT_TRUE(game.Training()->Hinting());
   }
-  p.Char(plan("BA"));                     // 9: one of the pair a step lower
+  p.Char(plan("BA"));                     // 11: one of the pair a step lower
   p.Keys({TKey::Down, TKey::Enter});
-  ASSERT_TRUE(p.TickTo(10));
-  p.Keys({TKey::Escape, TKey::Down, TKey::Enter});  // 10: pause, abort
+  ASSERT_TRUE(p.TickTo(12));
+  p.Keys({TKey::Escape, TKey::Down, TKey::Enter});  // 12: pause, abort
 }
 
+// Every lesson in order, on each device, with and without mistakes: each of its
+// texts fits the box, and no text names another device's buttons.
 TEST(Training, EveryLessonInOrderThenTheMainMenuWithTheCareerAsItWas) {
-  THeadlessGame g(7);
-  TGame& game = g.Game();
-  g.Session().Key(TKey::Enter);
-  game.Rating = 9;
-  game.CareerTotal = 1234;
-  game.Salary = 50000;
-  game.JobGrade = 9;
-  for (bool mistakes : {false, true}) {
-    TPlay p(g);
-    PlayWholeTraining(p, mistakes);
-    EXPECT_EQ(p.lessons, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "mistakes " << mistakes;
-    EXPECT_EQ(p.badLines, std::vector<std::string>{}) << "lines the box cannot draw";
-    EXPECT_EQ(p.hints, mistakes ? 14 : 0) << "hints seen";
+  // The buttons a text may name, by device: words of the others must not appear.
+  const struct {
+    TDevice device;
+    std::set<std::string> own, foreign;
+  } devices[] = {
+      {TDevice::Keys, {"ENTER", "ESC", "TYPE", "F1"}, {"OK", "TAP", "SAY", "LB", "RB", "START"}},
+      {TDevice::Touch, {"OK", "ESC", "TAP", "SAY", "?"}, {"ENTER", "TYPE", "F1", "CLICK", "LB", "RB", "START"}},
+      {TDevice::Pad, {"SOUTH", "EAST", "LB", "RB", "WEST", "START", "NORTH"},
+       {"ENTER", "ESC", "TYPE", "F1", "CLICK", "TAP", "OK", "SAY"}},
+  };
+  for (const auto& d : devices) {
+    THeadlessGame g(7);
+    TGame& game = g.Game();
+    g.Session().Key(TKey::Enter);
+    game.Rating = 9;
+    game.CareerTotal = 1234;
+    game.Salary = 50000;
+    game.JobGrade = 9;
+    game.PadUsed = d.device == TDevice::Pad;
+    game.TouchUsed = d.device == TDevice::Touch;
+    for (bool mistakes : {false, true}) {
+      TPlay p(g);
+      PlayWholeTraining(p, mistakes);
+      const std::string run = std::string(d.device == TDevice::Pad ? "pad" : d.device == TDevice::Touch ? "touch" : "keys") +
+                              (mistakes ? " with mistakes" : "");
+      EXPECT_EQ(p.lessons, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})) << run;
+      EXPECT_EQ(p.badLines, std::vector<std::string>{}) << run << ": lines the box cannot draw";
+      // A pad selects before it asks for a report: the plain letter brings no hint.
+      EXPECT_EQ(p.hints, mistakes ? (d.device == TDevice::Pad ? 17 : 18) : 0) << run << ": hints seen";
+      std::set<std::string> named;
+      for (const std::string& w : p.words) {
+        if (d.own.count(w)) named.insert(w);
+        EXPECT_EQ(d.foreign.count(w), 0u) << run << ": a text names " << w;
+      }
+      if (mistakes) {
+        EXPECT_EQ(named, d.own) << run << ": the device's buttons the texts named";
+      }
+    }
+    EXPECT_EQ(game.State(), gsMainMenu);
+    EXPECT_EQ(game.Training(), nullptr);
+    EXPECT_EQ(game.Notice, "training done: 1-5 starts a career");
+    EXPECT_EQ(game.Rating, 9);
+    EXPECT_EQ(game.CareerTotal, 1234);
+    EXPECT_EQ(game.Salary, 50000);
+    EXPECT_EQ(game.JobGrade, 9u);
+    EXPECT_EQ(g.Messages(), 0);
   }
-  EXPECT_EQ(game.State(), gsMainMenu);
-  EXPECT_EQ(game.Training(), nullptr);
-  EXPECT_EQ(game.Notice, "training done: 1-5 starts a career");
-  EXPECT_EQ(game.Rating, 9);
-  EXPECT_EQ(game.CareerTotal, 1234);
-  EXPECT_EQ(game.Salary, 50000);
-  EXPECT_EQ(game.JobGrade, 9u);
-  EXPECT_EQ(g.Messages(), 0);
+}
+
+// In the pause the lesson's box stands above the statistics: their first line is in
+// sight.
+TEST(Training, ThePausesBoxLeavesTheStatisticsInSight) {
+  THeadlessGame g(7);
+  g.Session().Key(TKey::Enter);
+  g.Session().Char('t', false);
+  g.Session().Key(TKey::Escape);
+  ASSERT_EQ(g.Game().State(), gsPause);
+  TBitmap w(650, 560, 0);
+  g.Game().Paint(10, 10, w);
+  // The box is black inside its frame; the statistics have no black (the menu lines
+  // under them are).
+  auto blackIn = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = 10 + top; y < 10 + bottom; ++y)
+      for (int x = 10 + 1; x < 10 + 629; ++x) n += w.GetPixel(x, y) == 0u;
+    return n;
+  };
+  EXPECT_GT(blackIn(0, 118), 10000) << "the box above the statistics";
+  EXPECT_EQ(blackIn(118, 490), 0) << "the box over the statistics";
 }
 
 // The career's shift after a training is the shift it would have been without one:

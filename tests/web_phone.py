@@ -132,6 +132,13 @@ def main():
             browser.navigate(url)
             ready()
             firsts.append(round(browser.evaluate("window.tarmivo.firstPictureMs")))
+            # The recordings are fetched only once the first picture is up, and then
+            # arrive and are read.
+            browser.wait_for("window.tarmivo.soundsReadyMs !== null")
+            asked = browser.evaluate("performance.getEntriesByType('resource').filter("
+                                     "e => e.name.endsWith('/tarmivo.data')).map(e => e.startTime)")
+            if len(asked) != 1 or asked[0] < browser.evaluate("window.tarmivo.firstPictureMs"):
+                fail("the recordings were not fetched once after the first picture: asked at %s ms" % asked, browser)
             browser.throttle_cpu(1)
             if firsts[-1] <= MAX_THROTTLED_FIRST_PICTURE_MS:
                 break
@@ -231,10 +238,10 @@ def main():
             fail("the page's manifest: %s" % manifest, browser)
 
         # Offline: the service worker kept the build at the first visit; with the
-        # server gone the page still starts and reaches the main menu.
+        # server gone the page still starts, reaches the main menu and gets its sounds.
         browser.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
         browser.wait_for("caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()))))"
-                         ".then(all => all.some(list => list.length >= 9))", timeout=30)
+                         ".then(all => all.some(list => list.length >= 8))", timeout=30)
         server.shutdown()
         server.server_close()
         browser.navigate(url)
@@ -242,6 +249,7 @@ def main():
         browser.press("Enter")
         if state()["state"] != 3:
             fail("offline, the page did not reach the main menu: %s" % state(), browser)
+        browser.wait_for("window.tarmivo.soundsReadyMs !== null")  # the recordings from the worker's cache
         shot("phone-offline")
     except DevToolsError as e:
         fail(str(e), browser)

@@ -22,7 +22,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "web"))
 from devtools import Browser, DevToolsError  # noqa: E402
-from web_browser import (SEED, fail, game_state, keep_shot, page_arguments, serve, step_game,  # noqa: E402
+from web_browser import (SEED, fail, keep_shot, page_arguments, serve, step_game,  # noqa: E402
                          wait_ready)
 
 SKIP = 77
@@ -163,8 +163,9 @@ def main():
             fail("the page's log lines %s differ from the native %s" % (lines, expected), browser)
         figures["end of speech to words (ms)"] = round(voice["ms"], 1)
         shot("voice-issued")
-        if game_state(browser)["voice"]["understood"] is not True:
-            fail("the page's state does not say it understood", browser)
+        if browser.evaluate("window.tarmivo.voice().game") != {"heard": WORDS, "understood": True}:
+            fail("the game did not say it understood: %s" % browser.evaluate("window.tarmivo.voice().game"),
+                 browser)
 
         # Offline: the recogniser's files were kept when they were first fetched.
         browser.wait_for("navigator.serviceWorker.controller !== null", timeout=30)

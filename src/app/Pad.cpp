@@ -82,6 +82,12 @@ std::vector<TPadStep> PadSteps(TPadButton button, const TGame& game) {
   // Any key closes the help; so does any button.
   if (game.HelpShown()) return {TPadStep::OfKey(TKey::Escape)};
   const int state = game.State();
+  // The first start's offer of the training: south takes it as T does, east declines
+  // it as Escape does.
+  if (state == gsTitle && game.TrainingOffered()) {
+    if (button == TPadButton::South) return {TPadStep::OfChar('T')};
+    if (button == TPadButton::East) return {TPadStep::OfKey(TKey::Escape)};
+  }
   if (state == gsMainMenu && !game.PickerShown()) return MainMenu(button, game);
   switch (button) {
     case TPadButton::Up: return {TPadStep::OfKey(TKey::Up)};

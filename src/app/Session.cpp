@@ -12,8 +12,10 @@ TSession::TSession(const TSessionOptions& options, TPlatformServices services) :
   const unsigned long long* seed = options.Seed ? &*options.Seed : nullptr;
   // Start-up order: the window, the sound module, the log window. The form is made
   // last here because its game holds the other two from the start.
-  if (options.Sound) sound_ = std::make_unique<TSnd>();
+  if (options.Sound)
+    sound_ = std::make_unique<TSnd>(options.RecordingsLater ? TReadRecordings::Later : TReadRecordings::Now);
   log_.JournalEnabled = options.Journal;
+  if (!options.JournalFile.empty()) log_.JournalFile = options.JournalFile;
   form_ = std::make_unique<TForm1>(seed, &log_, sound_.get());
   // A shift the last run did not live to end comes back as a replay file.
   if (options.Journal) {
@@ -90,6 +92,12 @@ void TSession::Pad(TPadButton button) {
   form_->Invalidate();
 }
 
+void TSession::TouchShown() {
+  if (!form_->Game()) return;
+  form_->Game()->TouchUsed = true;
+  form_->Invalidate();
+}
+
 void TSession::PadConnected(bool connected) {
   if (!connected) FocusLost();
 }
@@ -121,6 +129,14 @@ void TSession::Restart(unsigned long long seed) {
   form_.reset();
   form_ = std::make_unique<TForm1>(&seed, &log_, sound_.get());
   running_ = true;
+}
+
+void TSession::ReadRecordings() {
+  if (sound_) sound_->ReadRecordings();
+}
+
+void TSession::AttachAudio(std::unique_ptr<TAudioBackend> audio) {
+  if (audio) SetAudioBackend(std::move(audio));
 }
 
 void TSession::SetAutopilot(std::unique_ptr<TAutopilot> pilot) { autopilot_ = std::move(pilot); }

@@ -38,10 +38,16 @@ struct TSessionOptions {
   bool Autopilot = false;
   // Without it no sound module is made (measuring the game without its radio).
   bool Sound = true;
+  // The recordings are read only at ReadRecordings(), so that a front end shows its
+  // first picture before it spends time on them; until then the radio is silent.
+  bool RecordingsLater = false;
   // The running shift's journal (a shift survives the program being killed) and, at
   // start, the recovery of one left behind. Harnesses that run shifts by the
   // thousand turn it off.
   bool Journal = true;
+  // The journal's file name in the replay folder; empty for the usual one. The page
+  // gives each tab its own, so two tabs never write or recover one another's.
+  std::string JournalFile;
 };
 
 class TSession {
@@ -76,6 +82,9 @@ class TSession {
   // A pad plugged in or pulled out; pulling it out mid-shift pauses the shift as
   // losing the focus does.
   void PadConnected(bool connected);
+  // The front end shows touch controls (the page on a phone): the game's texts name
+  // their buttons from now on.
+  void TouchShown();
   // The two private messages: WM_USER_START_DEMO and WM_USER_QUIT.
   void Message(int message);
   // The window lost the keyboard focus: a shift pauses, unless the autopilot plays.
@@ -89,6 +98,14 @@ class TSession {
   bool NeedsPaint() const { return form_->Invalidated(); }
   // Paints the 650 x 560 client area into canvas (sized by the caller).
   void Paint(TCanvas& canvas);
+
+  // Reads the sound module's recordings if they are not read yet (RecordingsLater).
+  // A front end calls it between events, like any other: the game does not notice
+  // beyond hearing its radio from then on.
+  void ReadRecordings();
+  // An audio device opened after the session began takes over from the one in use
+  // (the window opens it after its first picture), at the volume the game has set.
+  void AttachAudio(std::unique_ptr<TAudioBackend> audio);
 
   // A fresh window form on the title screen, reseeded; the sound module and the log
   // window stay, as they would in a program started again.

@@ -1,4 +1,5 @@
 #include "game/Game.h"
+#include "game/MainMenu.h"
 #include "game/Training.h"
 
 #include <algorithm>
@@ -100,8 +101,9 @@ constexpr std::int32_t MaxCareerTotal = 1000000000;
 constexpr std::int32_t MaxReplaySpeed = 16;
 
 // The training's box, a title and three lines: over the scope's bottom rows (their
-// exit names included) in a shift, under the banner in the pause.
-constexpr int TrainingBoxTop = 450, TrainingPauseTop = 70, TrainingPitch = 19, TrainingBoxHeight = 90;
+// exit names included) in a shift; in the pause over the banner, above the
+// statistics' first line.
+constexpr int TrainingBoxTop = 450, TrainingPauseTop = 6, TrainingPitch = 19, TrainingBoxHeight = 90;
 
 struct TCareer {
   std::int32_t Rating = 0;
@@ -153,39 +155,51 @@ TGame::TGame(const TBitmap* titlePicture, const TBitmap* bannerPicture, TLogForm
 
 TGame::~TGame() = default;
 
+// A state change in four steps: the transition table says whether it may happen
+// (the training adds its one exception), the table's own side effect (a new career),
+// then what the journal and the training make of it, and last the screen left and
+// the screen entered.
 void TGame::SetState(int newState) {
+  const int from = state_;
   // The training shift begins from the main menu, as no shift of the career does.
-  const bool training = training_ && state_ == gsMainMenu && newState == gsShift;
-  if (newState < 0 || newState > 11 || (!TransitionAllowed(state_, newState) && !training)) {
+  const bool trainingBegins = training_ && from == gsMainMenu && newState == gsShift;
+  if (newState < 0 || newState > 11 || !(TransitionAllowed(from, newState) || trainingBegins)) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "Invalid transition %d to %d", int(state_), newState);
+    std::snprintf(buf, sizeof buf, "Invalid transition %d to %d", from, newState);
     throw EGameError(buf);
   }
-  if (newState == gsJobOffers && state_ == gsMainMenu) {
+  if (from == gsMainMenu && newState == gsJobOffers) {
+    // A new career.
     CareerTotal = 0;
     Salary = -1;
     Rating = std::int32_t(JobGrade);
     MenuCursor = 0;
   }
-  // The journal: written out at a pause, gone with a shift abandoned from it.
-  if (newState == gsPause) log_->FlushJournal();
-  if (state_ == gsPause && newState == gsMainMenu) log_->EndJournal();
-  if (state_ == gsJobOffers && newState == gsShift) Notice.clear();
-  if (training_) {
-    if (newState == gsPause) training_->Paused();
-    else if (state_ == gsPause && newState == gsShift) training_->Resumed();
-    else if (state_ == gsPause && newState == gsMainMenu) EndTraining();
-  }
-  const bool evaluate = newState == gsShiftEnd;
-  if (newState != state_) {
+  if (from == gsJobOffers && newState == gsShift) Notice.clear();
+  JournalTransition(from, newState);
+  if (training_) TrainingTransition(from, newState);
+
+  if (newState != from) {
     clickedLine_ = -1;
     PadLine = -1;
     helpShown_ = false;
     picker_.reset();
   }
   state_ = std::uint8_t(newState);
-  if (evaluate) Evaluate();
+  if (newState == gsShiftEnd) Evaluate();
   EnterScreen();
+}
+
+void TGame::JournalTransition(int from, int to) {
+  // Written out at a pause, gone with a shift abandoned from it.
+  if (to == gsPause) log_->FlushJournal();
+  if (from == gsPause && to == gsMainMenu) log_->EndJournal();
+}
+
+void TGame::TrainingTransition(int from, int to) {
+  if (to == gsPause) training_->On(TTrainingEvent::Paused());
+  else if (from == gsPause && to == gsShift) training_->On(TTrainingEvent::Resumed());
+  else if (from == gsPause && to == gsMainMenu) EndTraining();
 }
 
 void TGame::EnterScreen() {
@@ -339,12 +353,12 @@ void TGame::KeyPress(char key, bool shift) {
     if (shift) {
       const bool done = radar_->RequestReport(key);
       if (done) log_->LogSay(radar_->TicksPlayed, key);
-      if (training_) training_->Reported(key, done);
+      if (training_) training_->On(TTrainingEvent::Reported(key, done));
     } else {
       const bool done = radar_->SelectAirplane(key);
       if (done) LastSelected = char(std::toupper(static_cast<unsigned char>(key)));
       log_->LogSelect(radar_->TicksPlayed, key);
-      if (training_) training_->Selected(key, done);
+      if (training_) training_->On(TTrainingEvent::Selected(key, done));
     }
   }
 }
@@ -365,10 +379,13 @@ void TGame::Confirm() {
       SetState(gsShift);
       break;
     case gsShift: {
-      TAirplane* const issued = radar_ ? radar_->SelectedAirplane : nullptr;
+      const TAirplane* const issued = radar_ ? radar_->SelectedAirplane : nullptr;
+      const char letter = issued && !issued->Name.empty() ? issued->Name[0] : 0;
       if (radar_ && radar_->Issue()) {
         log_->LogIssue(radar_->TicksPlayed);
-        if (training_ && issued) training_->Issued(*issued);
+        if (training_) training_->On(TTrainingEvent::Issued(letter));
+      } else if (training_) {
+        training_->On(TTrainingEvent::Confirmed());
       }
       break;
     }
@@ -418,6 +435,7 @@ void TGame::Cancel() {
       if (!radar_) break;
       if (radar_->Deselect()) {
         log_->LogCancel(radar_->TicksPlayed);
+        if (training_) training_->On(TTrainingEvent::Cancelled());
       } else {
         MenuCursor = 0;
         SetState(gsPause);
@@ -445,7 +463,7 @@ void TGame::ArrowUp() {
     case gsShift: {
       const bool done = radar_ && radar_->KeyUp();
       if (done) log_->LogUp(radar_->TicksPlayed);
-      if (training_) training_->SteppedUp(done);
+      if (training_) training_->On(TTrainingEvent::SteppedUp(done));
       break;
     }
     default:
@@ -582,22 +600,23 @@ void TGame::StartTraining() {
   log_->JournalEnabled = false;
   log_->LogStart(radar_->MapName, radar_->StartTimeOfDay);
   log_->JournalEnabled = journal;
-  training_ = std::make_unique<TTraining>(*radar_);
+  training_ = std::make_unique<TTraining>(*radar_, [this] { return Device(); });
   SetState(gsShift);
 }
 
 void TGame::TrainingTick() {
-  // A lesson that ends or starts again stops the run: its new scene waits.
-  const int ticks = training_->RadarTicks(), lesson = training_->Lesson();
-  const bool hinting = training_->Hinting();
-  for (int i = 0; i < ticks && training_->Lesson() == lesson && training_->Hinting() == hinting; ++i) {
+  // A new text (a step begun, a hint, a lesson begun again) stops the run, so that
+  // it is read before the scope moves on.
+  const int ticks = training_->RadarTicks();
+  const std::int64_t changes = training_->Changes();
+  for (int i = 0; i < ticks && training_->Changes() == changes; ++i) {
     radar_->Tick();
-    training_->AfterRadarTick();
+    training_->On(TTrainingEvent::Ticked());
   }
 }
 
 void TGame::EndTraining() {
-  training_->Left();
+  training_->On(TTrainingEvent::Left());
   SetNotice(gsMainMenu, training_->Completed() ? "training done: 1-5 starts a career"
                                                : "training left: T starts it again");
   training_.reset();
@@ -752,7 +771,7 @@ void TGame::Paint(int x, int y, TCanvas& canvas) const {
   if (picker_) {
     DrawMainMenu();
     canvas.Draw(x, y, picture_);
-    picker_->Draw(canvas, x, y);
+    picker_->Draw(canvas, x, y, Buttons::PickerFooter(Device()));
     return;
   }
   switch (state_) {
@@ -786,7 +805,7 @@ void TGame::DrawTraining(TCanvas& canvas, int x, int y, int top) const {
   canvas.FillRect(x + 2, y + top + 2, x + PictureRect.Right - 2, y + bottom - 2, 0);
   DrawSmallText(canvas, x + 8, y + top + 7, training_->Title(), Colour::StatusStaticText);
   const TColor text = training_->Hinting() ? Colour::Issue : Colour::IssueSelect;
-  const std::vector<std::string>& lines = training_->Lines();
+  const std::vector<std::string> lines = training_->Lines();
   for (std::size_t i = 0; i < lines.size(); ++i)
     DrawSmallText(canvas, x + 8, y + top + 7 + TrainingPitch * (1 + int(i)), lines[i], text);
 }
@@ -819,7 +838,7 @@ void TGame::DrawTitle(int x, int y, TCanvas& canvas) const {
   DrawSmallText(canvas, 10, 510, "Beta 0.1 - see the README for updates", 0xFF00);
   DrawSmallText(canvas, 10, 540, "(C) 2026 the Tarmivo authors", 0xAA00);
   // Between the title picture and the credits, in yellow to stand out from them.
-  if (trainingOffered_) DrawSmallText(canvas, 10, 434, "NEW HERE? T: TRAINING. OTHER KEYS: NO", Colour::Yellow);
+  if (trainingOffered_) DrawSmallText(canvas, 10, 434, Buttons::TrainingOffer(Device()), Colour::Yellow);
 }
 
 void TGame::BeginMenuScreen(TColor background, bool banner) const {
@@ -847,24 +866,21 @@ void TGame::DrawMainMenu() const {
   DrawBigTextCentred(picture_, 0, 100, "Options", 0xFFFFFF, true);
   char volume[16];
   std::snprintf(volume, sizeof volume, "%d%%", mixer_->GetVolume());
-  char volumeLine[64];
-  std::snprintf(volumeLine, sizeof volumeLine, "+-   volume %-4.4s         ", volume);
-  char soundLine[64];
-  std::snprintf(soundLine, sizeof soundLine, " S    sound %3s            ", mixer_->GetMute() ? "off" : "on ");
-  const std::string lines[9] = {"1-5   skill level          ",
-                                " R    replay from disk     ",
-                                " D    play demo            ",
-                                " L    load career from disk",
-                                "",
-                                volumeLine,
-                                soundLine,
-                                "",
-                                " X    exit                 "};
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < MainMenuLineCount; ++i) {
+    const TMainMenuLine& menuLine = MainMenuLines()[size_t(i)];
+    if (menuLine.PadOnly && !PadUsed) continue;
+    // The volume and sound lines are formats for their values.
+    char text[64];
+    if (i == MainMenuVolumeLine)
+      std::snprintf(text, sizeof text, menuLine.Label, volume);
+    else if (menuLine.Key == 'S')
+      std::snprintf(text, sizeof text, menuLine.Label, mixer_->GetMute() ? "off" : "on ");
+    else
+      std::snprintf(text, sizeof text, "%s", menuLine.Label);
     // Only a line the mouse or the pad chose is highlighted; the keys choose none.
     // The pad's skill line names the grade it starts.
-    std::string line = lines[i];
-    if (i == 0 && PadLine == 0) line = " " + std::to_string(PadGrade) + "    skill level          ";
+    std::string line = text;
+    if (i == MainMenuSkillLine && PadLine == i) line = " " + std::to_string(PadGrade) + "    skill level          ";
     if (i == clickedLine_ || i == PadLine) DrawSmallTextCentred(picture_, 0, 140 + 20 * i, "-> " + line + " <-", 0xFFFFFF);
     DrawSmallTextCentred(picture_, 0, 140 + 20 * i, line, 0);
   }
@@ -905,7 +921,6 @@ void TGame::DrawPause() const {
   BeginMenuScreen(Colour::ScoreBackground);
   DrawStatistics();
   DrawSelectableList();
-  // Under the banner, over the first lines of the statistics.
   if (training_) DrawTraining(picture_, 0, 0, TrainingPauseTop);
 }
 

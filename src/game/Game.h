@@ -14,6 +14,7 @@
 #include "base/Bitmap.h"
 #include "platform/Random.h"
 #include "base/StringList.h"
+#include "game/Device.h"
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
 
@@ -150,6 +151,12 @@ class TGame : public TShiftEvaluation {
   int PadGrade = 1;
   // Set once a pad button reached the game: the help then shows the pad's buttons.
   bool PadUsed = false;
+  // Set by a front end that shows touch controls (the page on a phone): the texts
+  // then name its buttons.
+  bool TouchUsed = false;
+  // Whose buttons the texts name: a pad once one was used, else the touch page's,
+  // else the keyboard's. Every text that tells the player what to press asks here.
+  TDevice Device() const { return PadUsed ? TDevice::Pad : TouchUsed ? TDevice::Touch : TDevice::Keys; }
   // The letter (capital) of the aircraft a letter key selected last; 0 before one.
   char LastSelected = 0;
   void PadMenuLine(int delta);
@@ -208,6 +215,9 @@ class TGame : public TShiftEvaluation {
   void ShiftTick();
   void TrainingTick();
   void EndTraining();
+  // What a state change means to the journal and to a training under way.
+  void JournalTransition(int from, int to);
+  void TrainingTransition(int from, int to);
   void DrawTraining(TCanvas& canvas, int x, int y, int top) const;
   // Returns false once the log is exhausted.
   bool ReplayTick();

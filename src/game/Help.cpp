@@ -8,6 +8,7 @@
 
 #include "game/Evaluation.h"
 #include "game/Game.h"
+#include "game/MainMenu.h"
 #include "sim/Clock.h"
 #include "sim/Scenery.h"
 #include "ui/BlockFont.h"
@@ -24,9 +25,24 @@ constexpr int Gap = 9;  // between sections
 constexpr int SymbolLeft = 20, SymbolWidth = 54, TextLeft = 84;
 
 struct TKeyLine {
-  const char* keys;
-  const char* what;
+  std::string keys;
+  std::string what;
 };
+
+// The main menu's rows from its lines (game/MainMenu.h): the lines of a row side by
+// side, then the mouse's share.
+std::vector<TKeyLine> MainMenuRows() {
+  std::vector<TKeyLine> rows;
+  for (const TMainMenuLine& line : MainMenuLines()) {
+    if (line.HelpRow < 0) continue;
+    if (size_t(line.HelpRow) >= rows.size()) rows.resize(size_t(line.HelpRow) + 1);
+    TKeyLine& row = rows[size_t(line.HelpRow)];
+    row.keys += (row.keys.empty() ? "" : "  ") + std::string(line.HelpKeys);
+    row.what += (row.what.empty() ? "" : ", ") + std::string(line.HelpText);
+  }
+  rows.push_back({"MOUSE", "CLICK A LINE TWICE"});
+  return rows;
+}
 
 // What the keys do on each screen (the mouse's share last).
 std::vector<TKeyLine> KeysOf(int state, const char*& title) {
@@ -36,12 +52,7 @@ std::vector<TKeyLine> KeysOf(int state, const char*& title) {
       return {{"ENTER", "THE MAIN MENU"}, {"MOUSE", "A CLICK, THE MAIN MENU"}};
     case gsMainMenu:
       title = "KEYS OF THE MAIN MENU";
-      return {{"1-5", "A NEW CAREER AT THAT SKILL"},
-              {"R  D", "REPLAY FROM DISK, DEMO"},
-              {"T", "TRAINING: LEARN BY PLAYING"},
-              {"L  X", "LOAD A CAREER, EXIT"},
-              {"+ -  S", "VOLUME, SOUND ON OR OFF"},
-              {"MOUSE", "CLICK A LINE TWICE"}};
+      return MainMenuRows();
     case gsDemoFromTitle:
     case gsDemoFromMenu:
       title = "KEYS OF THE DEMO";
@@ -98,6 +109,36 @@ const char* PadLabelOf(const std::string& keys) {
   return nullptr;
 }
 
+// The touch page's button for a line of keys, in place of the keys on a touch page;
+// null where the page's button carries the key's own name.
+const char* TouchLabelOf(const std::string& keys) {
+  static const struct {
+    const char* keys;
+    const char* touch;
+  } kTouch[] = {
+      {"ENTER", "OK"},       {"ENTER ESC", "OK ESC"}, {"A-Z", "LETTERS"},      {"SHIFT A-Z", "SAY LETTER"},
+      {"MOUSE", "TAP"},      {"PGUP PGDN", "<< >>"},  {"HOME END", "OUTER TWO"},
+  };
+  for (const auto& t : kTouch)
+    if (keys == t.keys) return t.touch;
+  return nullptr;
+}
+
+// A mouse's line said for a finger, beside "TAP".
+std::string TouchWhat(const std::string& what) {
+  static const struct {
+    const char* mouse;
+    const char* touch;
+  } kTouch[] = {
+      {"CLICK SELECTS, WHEEL ALT.", "AN AIRCRAFT SELECTS IT"},
+      {"CLICK A LINE TWICE", "A LINE TWICE TAKES IT"},
+      {"A CLICK, THE MAIN MENU", "THE MAIN MENU"},
+  };
+  for (const auto& t : kTouch)
+    if (what == t.mouse) return t.touch;
+  return what;
+}
+
 }  // namespace
 
 void TGame::ShowHelp() {
@@ -139,9 +180,16 @@ void TGame::DrawHelp() const {
       whatLeft = std::max(padLeft + 16 * int(padWidth + 1), whatLeft);
     }
   }
+  const bool touch = Device() == TDevice::Touch;
   for (const TKeyLine& k : keys) {
-    if (!*k.keys) continue;
-    DrawSmallText(c, Left, y, k.keys, text);
+    if (k.keys.empty()) continue;
+    const char* touchKeys = touch ? TouchLabelOf(k.keys) : nullptr;
+    DrawSmallText(c, Left, y, touchKeys ? touchKeys : k.keys, text);
+    if (touch) {
+      DrawSmallText(c, whatLeft, y, TouchWhat(k.what), text);
+      y += Pitch;
+      continue;
+    }
     if (const char* pad = PadUsed && padLeft ? PadLabelOf(k.keys) : nullptr) DrawSmallText(c, padLeft, y, pad, Colour::Yellow);
     DrawSmallText(c, whatLeft, y, k.what, text);
     y += Pitch;
@@ -151,7 +199,8 @@ void TGame::DrawHelp() const {
     DrawSmallText(c, Left, y, "D-PAD CHOOSES A LINE, SOUTH TAKES IT", Colour::Yellow);
     y += Pitch;
   }
-  DrawSmallText(c, Left, y, "F1 HELP  F9 SOUND  F11 F12 VOLUME", text);
+  // The page's menu has its own sound and volume buttons.
+  DrawSmallText(c, Left, y, touch ? "? HELP  THE MENU: SOUND AND VOLUME" : "F1 HELP  F9 SOUND  F11 F12 VOLUME", text);
   y += Pitch;
   if (PadUsed) {
     DrawSmallText(c, Left, y, helpFrom_ == gsShift ? "NORTH BACK HELP  START PAUSE" : "NORTH BACK HELP", Colour::Yellow);
@@ -239,5 +288,10 @@ void TGame::DrawHelp() const {
   y += Pitch;
   DrawSmallText(c, Left, y, "A CRASH ENDS THE CAREER.", text);
   y += Pitch + Gap;
-  DrawSmallTextCentred(c, 0, std::min(y, 522), PadUsed ? "ANY KEY OR BUTTON TO GO BACK" : "ANY KEY TO GO BACK", heading);
+  const TDevice device = Device();
+  DrawSmallTextCentred(c, 0, std::min(y, 522),
+                       device == TDevice::Pad     ? "ANY KEY OR BUTTON TO GO BACK"
+                       : device == TDevice::Touch ? "A TAP OR ANY BUTTON GOES BACK"
+                                                  : "ANY KEY TO GO BACK",
+                       heading);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/Game.h"
+#include "game/MainMenu.h"
 #include "sim/Airplane.h"
 #include "sim/Radar.h"
 
@@ -23,7 +24,7 @@ constexpr int ScopeOriginX = 5, ScopeOriginY = 120;
 // A list line is 14 pixels of text on a 20-pixel pitch; a click in the gap above
 // or below still counts for the nearer line.
 constexpr int LinePitch = 20, LineSlack = 3;
-constexpr int MainMenuTop = 140, MainMenuLines = 9;
+constexpr int MainMenuTop = 140;
 // More notches than this in one event are a runaway device, not a player.
 constexpr int MaxNotches = 20;
 
@@ -39,10 +40,6 @@ int LineAt(int y, int top, int count) {
   const int line = offset / LinePitch;
   return line < count ? line : -1;
 }
-
-// The key each main-menu line stands for; the skill line starts the first grade (the
-// other grades are their digit keys), the volume line has no single key.
-constexpr char MainMenuKeys[MainMenuLines] = {'1', 'R', 'D', 'L', 0, 0, 'S', 0, 'X'};
 
 // An aircraft a player can select now: airborne, or waiting on the ground.
 bool Selectable(const TAirplane* a) {
@@ -116,14 +113,16 @@ void TGame::ClickList(int pictureY) {
 }
 
 void TGame::ClickMainMenu(int pictureY) {
-  const int line = LineAt(pictureY, MainMenuTop, MainMenuLines);
-  if (line < 0 || !MainMenuKeys[line]) return;
+  // The skill line starts the first grade (the other grades are their digit keys).
+  const int line = LineAt(pictureY, MainMenuTop, MainMenuLineCount);
+  const char key = MainMenuLineKey(line, PadUsed);
+  if (!key) return;
   if (line != clickedLine_) {
     clickedLine_ = line;
     return;
   }
   clickedLine_ = -1;
-  KeyPress(MainMenuKeys[line]);
+  KeyPress(key);
 }
 
 std::string TGame::SelectableLetters() const {
@@ -179,19 +178,14 @@ void TGame::ClickScope(int px, int py) {
 }
 
 // The pad's cursor over the main menu: the lines with a key and the volume line.
-namespace {
-constexpr int VolumeLine = 5;
-bool PadCanTake(int line) { return line >= 0 && line < MainMenuLines && (MainMenuKeys[line] || line == VolumeLine); }
-}  // namespace
-
 void TGame::PadMenuLine(int delta) {
   if (state_ != gsMainMenu) return;
   if (PadLine < 0) {
     PadLine = 0;
     return;
   }
-  for (int line = PadLine + delta; delta && line >= 0 && line < MainMenuLines; line += delta)
-    if (PadCanTake(line)) {
+  for (int line = PadLine + delta; delta && line >= 0 && line < MainMenuLineCount; line += delta)
+    if (MainMenuPadStops(line)) {
       PadLine = line;
       return;
     }
@@ -203,11 +197,11 @@ void TGame::PadMenuSide(int delta) {
     PadLine = 0;
     return;
   }
-  if (PadLine == 0) PadGrade = std::max(1, std::min(5, PadGrade + delta));
-  if (PadLine == VolumeLine && delta) KeyPress(delta > 0 ? '+' : '-');
+  if (PadLine == MainMenuSkillLine) PadGrade = std::max(1, std::min(5, PadGrade + delta));
+  if (PadLine == MainMenuVolumeLine && delta) KeyPress(delta > 0 ? '+' : '-');
 }
 
 char TGame::PadMenuKey() const {
-  if (PadLine == 0) return char('0' + PadGrade);
-  return PadCanTake(PadLine) ? MainMenuKeys[PadLine] : 0;
+  if (PadLine == MainMenuSkillLine) return char('0' + PadGrade);
+  return MainMenuLineKey(PadLine, true);
 }

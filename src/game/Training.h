@@ -1,83 +1,114 @@
 #pragma once
-// The training shift: ten lessons on a small Atlanta scene, each an instruction that
-// waits until the player has done it through the shift's own keys. It watches the
-// commands the game carried out and the radar after each tick; it places the
-// aircraft each lesson needs and says what to do again when the player did
-// something else. It decides how fast the scope runs (standing still while it waits
-// for a key), but every command still goes through the radar as in a shift.
+// The training shift: twelve lessons on a small Atlanta scene, each an instruction
+// that waits until the player has done it through the shift's own keys. The lessons
+// are a table of steps (Training.cpp): each row says what the box shows, how fast the
+// scope runs meanwhile, what the step waits for and which hint a wrong action brings;
+// the code that runs them knows no lesson by name. The training sees the commands as
+// the game carried them out and the radar after each tick; it places the aircraft a
+// lesson needs, but every command still goes through the radar as in a shift.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "game/Device.h"
 
 class TRadar;
 class TAirplane;
 
+// What happened, as the training hears it.
+struct TTrainingEvent {
+  enum TKind { Select, Report, Up, Issue, Cancel, Confirm, Pause, Resume, Leave, Tick };
+  TKind Kind = Tick;
+  // The letter of the command (Select, Report) or of the aircraft issued (Issue),
+  // upper case.
+  char Letter = 0;
+  // The command changed something (Select, Report, Up).
+  bool Done = true;
+
+  static TTrainingEvent Selected(char letter, bool done) { return {Select, Upper(letter), done}; }
+  static TTrainingEvent Reported(char letter, bool done) { return {Report, Upper(letter), done}; }
+  static TTrainingEvent SteppedUp(bool done) { return {Up, 0, done}; }
+  static TTrainingEvent Issued(char letter) { return {Issue, Upper(letter), true}; }
+  // A selection let go; Enter with nothing to issue.
+  static TTrainingEvent Cancelled() { return {Cancel, 0, true}; }
+  static TTrainingEvent Confirmed() { return {Confirm, 0, true}; }
+  // The shift was paused, resumed, or left from the pause.
+  static TTrainingEvent Paused() { return {Pause, 0, true}; }
+  static TTrainingEvent Resumed() { return {Resume, 0, true}; }
+  static TTrainingEvent Left() { return {Leave, 0, true}; }
+  // After each radar tick.
+  static TTrainingEvent Ticked() { return {Tick, 0, true}; }
+
+ private:
+  static char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+};
+
 class TTraining {
  public:
-  static constexpr int LessonCount = 10;
+  static constexpr int LessonCount = 12;
   // The generator's seed while the training runs: its call signs are always the same.
   static constexpr std::uint64_t Seed = 1;
   // The most characters a line of the lesson box holds.
   static constexpr std::size_t LineLength = 38;
+  // The most lines under the title.
+  static constexpr std::size_t MaxLines = 3;
 
-  explicit TTraining(TRadar& radar);
+  // device: whose buttons the texts name, asked whenever they are read.
+  TTraining(TRadar& radar, std::function<TDevice()> device);
 
-  int Lesson() const { return lesson_; }  // 1 .. LessonCount
+  int Lesson() const;  // 1 .. LessonCount
   // The lesson's name, for the box's first line.
   std::string Title() const;
-  // What the box says under the title: the instruction, or the hint that replaced it.
-  const std::vector<std::string>& Lines() const { return hint_.empty() ? lines_ : hint_; }
-  bool Hinting() const { return !hint_.empty(); }
+  // What the box says under the title: the step's instruction, or the hint that
+  // replaced it, in the words of the player's device.
+  std::vector<std::string> Lines() const;
+  bool Hinting() const { return bool(hint_); }
   // The lines as one text (the driver's state).
   std::string Text() const;
-  // Left in the last lesson: the training is complete.
-  bool Completed() const { return completed_; }
+  // Left from the pause in the last lesson: the training is complete.
+  bool Completed() const;
+  // Changes whenever the box's text or the scene does: a run of radar ticks stops
+  // there, so the new text is seen before the scope moves on.
+  std::int64_t Changes() const { return changes_; }
 
-  // How many radar ticks this timer event runs: 0 while a lesson waits for the
-  // player, more while an aircraft flies a clearance the lesson asked for.
+  // How many radar ticks this timer event runs: 0 while a step waits for the player,
+  // more while an aircraft flies what the step asked for.
   int RadarTicks();
-  // After each radar tick: landings, hand-offs, conflicts and losses.
-  void AfterRadarTick();
+  void On(const TTrainingEvent& event);
 
-  // The commands as the game carried them out.
-  void Selected(char letter, bool done);
-  void Reported(char letter, bool done);
-  void SteppedUp(bool done);
-  void Issued(TAirplane& airplane);
-  // The shift was paused, resumed, or left from the pause.
-  void Paused();
-  void Resumed();
-  void Left();
+  using TLines = std::vector<std::string>;
+  // A text is made when it is read, in the words of the device in use then.
+  using THint = std::function<TLines(const TTraining&, TDevice)>;
 
  private:
-  void Enter(int lesson);
-  void Advance() { Enter(lesson_ + 1); }
-  void Hint(std::vector<std::string> lines) { hint_ = std::move(lines); }
-  // The aircraft of a lesson's scene.
+  struct TStep;
+  struct TVerdict;
+  enum TScene : int;
+  static const std::vector<TStep>& Steps();
+
+  void Go(int step);
+  void Apply(const TVerdict& verdict);
+  void Place(TScene scene);
+  TAirplane* PlaceOne(const char* plan, int column, int row, int level, int heading, bool holding);
   void ClearScene();
-  TAirplane* Place(const char* plan, int column, int row, int level, int heading, bool holding);
-  void SetScene();
-  // The lesson's scene placed again (its aircraft get new letters) and described.
-  void Restart();
-  bool Alive(const TAirplane* a) const;
-  std::string Letter(const TAirplane* a) const;
+  // The lesson's aircraft by its place in the scene (0, 1), or null once it is gone.
+  TAirplane* Plane(int index) const;
+  std::string Letter(int index) const;
   TAirplane* Find(char letter) const;
-  void Describe();
+  // Hints every step shares: a letter refused, up at the ceiling, an aircraft lost.
+  bool CommonHint(const TTrainingEvent& event);
 
   TRadar& radar_;
-  int lesson_ = 0;
-  std::vector<std::string> lines_;
-  std::vector<std::string> hint_;
-  // The lesson's aircraft (owned by the radar's slots; nullptr once gone).
-  TAirplane* first_ = nullptr;
-  TAirplane* second_ = nullptr;
-  // The clearance the lesson asked for is in force: the scope runs faster.
-  bool watching_ = false;
-  // The scope runs a little longer before the next lesson (the report's answer).
-  int linger_ = 0;
+  std::function<TDevice()> device_;
+  int step_ = 0;
+  THint hint_;
+  // The letters of the scene's aircraft: an aircraft that lands or leaves is freed.
+  char letters_[2] = {0, 0};
   bool paused_ = false;
-  bool completed_ = false;
+  std::int64_t changes_ = 0;
+  std::int64_t events_ = 0;
+  // Counters as the step began, and what a step measures while it runs.
   std::int32_t handOffs_ = 0, landings_ = 0;
   std::int32_t closest_ = 0;
-  std::int64_t events_ = 0;
 };

@@ -46,7 +46,7 @@ void TSteppedMixer::SetVolume(int percent) {
   WriteVolume(steps.RawFor(percent, raw));
 }
 
-void TGameVolumeMixer::Apply() { AudioBackend().SetGain(GetMute() ? 0 : GetVolume()); }
+void TGameVolumeMixer::Apply() { SetAudioGain(GetMute() ? 0 : GetVolume()); }
 
 std::unique_ptr<TAudioMixer> CreateGameVolumeMixer() { return std::make_unique<TGameVolumeMixer>(); }
 

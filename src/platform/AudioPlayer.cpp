@@ -32,6 +32,8 @@ struct TAudioState {
   // that is already over matches nothing.
   uint64_t NextPlayback = 1;
   std::function<void()> WaitHook;
+  // The gain last set, -1 for none.
+  int Gain = -1;
 
   std::mutex QueueMutex;
   std::vector<TPlaybackEnd> Queue;  // guarded by QueueMutex
@@ -69,6 +71,13 @@ void SetAudioBackend(std::unique_ptr<TAudioBackend> backend) {
   std::unique_ptr<TAudioBackend> retired = std::move(s.Installed);
   s.Installed = std::move(backend);
   retired.reset();
+  if (!s.Installed) s.Gain = -1;
+  else if (s.Gain >= 0) s.Installed->SetGain(s.Gain);
+}
+
+void SetAudioGain(int percent) {
+  State().Gain = percent;
+  AudioBackend().SetGain(percent);
 }
 
 void QueueAudioPlaybackEnd(int channel, uint64_t playback) {

@@ -52,6 +52,11 @@ TAudioBackend& AudioBackend();
 // running on the old backend are stopped first, and the old backend is destroyed.
 void SetAudioBackend(std::unique_ptr<TAudioBackend> backend);
 
+// The game's own volume (0..100 %, 0 while muted) for the backend in use, and for
+// one installed later: a device opened after the game set its volume plays at it.
+// Forgotten when the silent default comes back.
+void SetAudioGain(int percent);
+
 // Thread-safe: a backend reports that the playback on the channel has ended.
 void QueueAudioPlaybackEnd(int channel, uint64_t playback);
 

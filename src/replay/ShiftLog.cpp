@@ -177,7 +177,7 @@ void TLogForm::Append(std::string line) {
 
 // ---- journal ----
 
-std::string TLogForm::JournalPath() { return Platform::ReplayFolder() + "/" + JournalName; }
+std::string TLogForm::JournalPath() const { return Platform::ReplayFolder() + "/" + JournalFile; }
 
 void TLogForm::OpenJournal() {
   journal_.Close(false);
@@ -234,10 +234,11 @@ void TLogForm::EndJournal() {
   journalMadeFolder_.clear();
 }
 
-std::string TLogForm::RecoverJournal() {
+std::string TLogForm::RecoverJournal(const std::string& journalFile) {
   std::string saved;
   try {
-    Platform::TakeLeftJournal(JournalPath(), MaxLogBytes, [&saved](const std::string& content) {
+    const std::string path = Platform::ReplayFolder() + "/" + journalFile;
+    Platform::TakeLeftJournal(path, MaxLogBytes, [&saved](const std::string& content) {
       // The map name of its start line names the file, as when saving.
       const TStringList lines = StringList::SplitLines(content);
       std::string mapName;

@@ -48,7 +48,7 @@ class TLogForm {
   // (an empty log, or a failure, which has been reported).
   std::string SaveReplay();
 
-  // The journal: while a shift is played its log also goes to JournalName in the
+  // The journal: while a shift is played its log also goes to JournalFile in the
   // replay folder, written out every JournalTicks of play and whenever FlushJournal
   // is called (pause, focus lost), so that a shift survives the program being killed
   // or the power going. Every write-out closes it with the log's end line at the tick
@@ -59,7 +59,10 @@ class TLogForm {
   // Off by default: only a game played by a person keeps a journal, not the tests
   // and tools that run shifts by the thousand.
   bool JournalEnabled = false;
-  static std::string JournalPath();
+  // The journal's name in the replay folder: JournalName, unless several games share
+  // the folder and each needs its own (the browser's tabs).
+  std::string JournalFile = JournalName;
+  std::string JournalPath() const;
   // Called once a tick of a shift with the radar clock, after the tick's own lines.
   void JournalTick(std::int32_t tick);
   void FlushJournal();
@@ -70,7 +73,9 @@ class TLogForm {
   // first free replay file of its map; returns that file's name (without the folder),
   // empty when there was nothing to recover or it could not be saved (said on the
   // error stream; the journal then stays for the next start).
-  std::string RecoverJournal();
+  std::string RecoverJournal() { return RecoverJournal(JournalFile); }
+  // The same for the journal of that name in the replay folder, another game's.
+  std::string RecoverJournal(const std::string& journalFile);
   // Counts the journal's changes on disk (a write-out, its removal at the shift's
   // end), so that a front end whose files live in memory until it stores them (the
   // browser's) stores them after each.

@@ -39,6 +39,9 @@ class TAlert {
   std::string Line1, Line2;
   std::string Message;
   std::int32_t Kind = 0;
+  // A conflict's alert that begins it, rather than one more round of a conflict that
+  // goes on: a pad rumbles once a conflict.
+  bool Begins = true;
 
  private:
   TAlert() = default;

@@ -1,6 +1,8 @@
 // The radar's side of the alerts: the conflict and collision tests, raising alerts
 // and the display sequence of the current one.
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "sim/Airplane.h"
 #include "sim/Alert.h"
@@ -51,9 +53,16 @@ void TRadar::ProcessAlerts() {
         TAirplane* a = slots_[size_t(n)].get();
         if (a && a->State == Airborne) airborne[count++] = a;
       }
+      std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
       for (int i = 0; i + 1 < count; ++i)
-        for (int j = i + 1; j < count; ++j)
-          if (InConflict(*airborne[i], *airborne[j])) AddConflict(airborne[i], airborne[j]);
+        for (int j = i + 1; j < count; ++j) {
+          if (!InConflict(*airborne[i], *airborne[j])) continue;
+          AddConflict(airborne[i], airborne[j]);
+          const std::pair<std::int32_t, std::int32_t> pair{airborne[i]->Letter, airborne[j]->Letter};
+          Alerts.back()->Begins = std::find(ConflictPairs.begin(), ConflictPairs.end(), pair) == ConflictPairs.end();
+          pairs.push_back(pair);
+        }
+      ConflictPairs = std::move(pairs);
     }
     // The first alert, unless a later one is not a conflict: crashes, wrong exits
     // and fuel warnings go before conflicts.
@@ -80,7 +89,7 @@ void TRadar::ProcessAlerts() {
     } else if (p == 3) {
       AlertDisplayMode = 2;
       Cues.WarnShort();
-      Cues.RumbleConflict();
+      if (CurrentAlert->Begins) Cues.RumbleConflict();
     } else if (p == 9) {
       AlertDisplayMode = 1;
     } else if (p >= 12) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,9 @@ class TRadar : public TRoot, public TShiftStatistics {
   std::vector<std::unique_ptr<TAlert>> Alerts;
   std::vector<std::unique_ptr<TFlightPlan>> FlightPlans;
   TAlert* CurrentAlert = nullptr;
+  // The pairs of letters found in conflict at the last look, lower letter first: a
+  // conflict still there at the next look goes on, it does not begin again.
+  std::vector<std::pair<std::int32_t, std::int32_t>> ConflictPairs;
   std::int32_t StartTimeOfDay = 0;
   // Where this radar's clicks, warnings and radio go: silent until given a sound module.
   TSoundCues Cues;

@@ -90,10 +90,8 @@ void Report(const std::string& text) {
   if (reported.insert(text).second) Platform::Warn(text);
 }
 
-// An empty asset folder stands for "no recordings at all".
 TWave LoadRecording(const std::string& assetFolder, const std::string& file) {
   TWave wave;
-  if (assetFolder.empty()) return wave;
   const std::string path = assetFolder + "/" + file;
   std::string error;
   if (!Platform::LoadWave(path, wave, &error)) Report("sound " + path + " not loaded (" + error + "); it stays silent");
@@ -125,22 +123,41 @@ class TReadyGuard {
 
 }  // namespace
 
-TSnd::TSnd() : TSnd(Platform::FindAssetFolder()) {}
+TSnd::TSnd(TReadRecordings when) : findFolder_(true) {
+  // Every word has its place from the start; ReadRecordings fills them.
+  for (const std::string& name : kControllerItems) WaveCollection1.Add(name, TWave());
+  for (const std::string& name : kPilotItems) WaveCollection2.Add(name, TWave());
+  Wire();
+  if (when == TReadRecordings::Now) ReadRecordings();
+}
 
-TSnd::TSnd(const std::string& folder) {
-  std::string assetFolder = folder;
+TSnd::TSnd(const std::string& assetFolder, TReadRecordings when) : TSnd(TReadRecordings::Later) {
+  assetFolder_ = assetFolder;
+  findFolder_ = false;
+  if (when == TReadRecordings::Now) ReadRecordings();
+}
+
+void TSnd::ReadRecordings() {
+  if (read_) return;
+  read_ = true;
+  std::string assetFolder = findFolder_ ? Platform::FindAssetFolder() : assetFolder_;
   if (!Platform::IsFolder(assetFolder + "/sounds")) {
     Report("no sound recordings in \"" + assetFolder + "/sounds\"; playing without sound");
-    assetFolder.clear();
+    return;
   }
-  for (const std::string& name : kControllerItems) WaveCollection1.Add(name, LoadRecording(assetFolder, ControllerFile(name)));
-  for (const std::string& name : kPilotItems) WaveCollection2.Add(name, LoadRecording(assetFolder, PilotFile(name)));
-
+  TWaveCollection controller, pilot;
+  for (const std::string& name : kControllerItems) controller.Add(name, LoadRecording(assetFolder, ControllerFile(name)));
+  for (const std::string& name : kPilotItems) pilot.Add(name, LoadRecording(assetFolder, PilotFile(name)));
+  WaveCollection1 = std::move(controller);
+  WaveCollection2 = std::move(pilot);
+  // A player still sounding its effect has its own copy (the backend takes one).
   TStockAudioPlayer* effects[] = {&Dong, &WarnShort, &WarnLong, &TickBeginEnd, &Tick};
   for (std::size_t i = 0; i < kEffectNames.size(); ++i) {
     effects[i]->Stock = LoadRecording(assetFolder, EffectFile(kEffectNames[i]));
   }
+}
 
+void TSnd::Wire() {
   for (TStockAudioPlayer* player : {&Voice, &VoiceTick}) {
     player->OnDeactivate = [this](TStockAudioPlayer& sender) { VoiceDeactivate(sender); };
   }

@@ -23,13 +23,18 @@ struct TSndToken {
   int Index;
 };
 
+// When the recordings are read: at once, or when ReadRecordings is called (a window
+// shows its first picture first, a browser page fetches them after the start).
+enum class TReadRecordings { Now, Later };
+
 class TSnd {
  public:
-  // Loads the recordings from Platform::FindAssetFolder().
-  TSnd();
-  // Loads the recordings from <assetFolder>/sounds. A recording that is missing or
+  // Reads the recordings from Platform::FindAssetFolder(), looked for when they are
+  // read.
+  explicit TSnd(TReadRecordings when = TReadRecordings::Now);
+  // Reads the recordings from <assetFolder>/sounds. A recording that is missing or
   // damaged plays as silence; each is reported once on standard error.
-  explicit TSnd(const std::string& assetFolder);
+  explicit TSnd(const std::string& assetFolder, TReadRecordings when = TReadRecordings::Now);
   TSnd(const TSnd&) = delete;
   TSnd& operator=(const TSnd&) = delete;
 
@@ -57,6 +62,12 @@ class TSnd {
   void PlayWarnShort();
   void PlayTick();
   void PlayTickBeginEnd();
+
+  // Reads the recordings; once read, later calls do nothing. Until then every
+  // recording is silence: a phrase or an effect asked for meanwhile is started and
+  // ends at once, as on a machine without sound, so the game goes on the same.
+  void ReadRecordings();
+  bool RecordingsRead() const { return read_; }
 
   // OnDeactivate of Voice and VoiceTick: frees the phrase the sender played.
   void VoiceDeactivate(TStockAudioPlayer& sender);
@@ -87,10 +98,16 @@ class TSnd {
   static std::string EffectFile(const std::string& name);
 
  private:
+  // The players' events to this module.
+  void Wire();
   void Speak(TStockAudioPlayer& player, int& busyCount, const std::string& controllerText,
              const std::string& pilotText);
   void PlayEffect(TStockAudioPlayer& player, bool* ready);
 
+  // Empty with findFolder_: Platform::FindAssetFolder() at the reading.
+  std::string assetFolder_;
+  bool findFolder_ = false;
+  bool read_ = false;
   int voiceBusy_ = 0;
   int voiceTickBusy_ = 0;
   bool warnLongReady_ = true;

@@ -185,7 +185,7 @@ TFilePicker::TResult TFilePicker::Click(int x, int y) {
   return TResult::Open;
 }
 
-void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
+void TFilePicker::Draw(TCanvas& canvas, int x, int y, const std::string& footer) const {
   const int left = x + FrameLeft, top = y + FrameTop, right = x + FrameRight, bottom = y + 470;
   canvas.FillRect(left, top, right, bottom, 0);
   canvas.FillRect(left + 2, top + 2, right - 2, bottom - 2, Colour::ScoreBackground);
@@ -214,6 +214,6 @@ void TFilePicker::Draw(TCanvas& canvas, int x, int y) const {
     if (!date.empty()) BlockFont::DrawSmallText(canvas, right - 12 - 16 * int(date.size()), ly, SmallFontSafe(date), colour);
   }
   if (entries_.empty()) BlockFont::DrawSmallText(canvas, left + 60, top + 60, "(EMPTY)", 0);
-  const std::string foot = error_.empty() ? "ENTER OPEN   ESC CANCEL" : SmallFontSafe(error_).substr(0, 32);
+  const std::string foot = error_.empty() ? SmallFontSafe(footer) : SmallFontSafe(error_).substr(0, 32);
   centred(bottom - 24, foot, error_.empty() ? 0xFFFFFF : Colour::Yellow);
 }

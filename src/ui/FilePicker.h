@@ -28,8 +28,8 @@ class TFilePicker {
   TResult Click(int x, int y);
 
   // Draws the dialog over whatever the canvas shows, with the picture's origin at
-  // (x, y).
-  void Draw(TCanvas& canvas, int x, int y) const;
+  // (x, y); footer names the buttons that open and cancel.
+  void Draw(TCanvas& canvas, int x, int y, const std::string& footer = "ENTER OPEN   ESC CANCEL") const;
 
   const std::string& Folder() const { return folder_; }
   const std::vector<std::string>& Entries() const { return entries_; }  // folders end in "/"

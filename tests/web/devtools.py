@@ -137,6 +137,13 @@ class Browser:
         # Headless pages never hold the focus; this makes them behave as if they did.
         self.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
 
+    # With several pages open: the page commands go to now, and going back to one.
+    def page(self):
+        return (self.target, self.session)
+
+    def use(self, page):
+        self.target, self.session = page
+
     def navigate(self, url):
         self.events.clear()
         self.send("Page.navigate", {"url": url})

@@ -143,3 +143,35 @@ TEST_F(SdlPads, ButtonsStickHotPlugAndRemovalReachTheGame) {
   ASSERT_EQ(rumbles.size(), 1u);
   EXPECT_EQ(rumbles[0], (std::pair<Uint16, Uint16>{0xFFFF, 0xFFFF}));
 }
+
+TEST_F(SdlPads, EachPadHoldsItsOwnButtons) {
+  const int first = Attach(), second = Attach();
+  ASSERT_EQ(pads.Count(), 2);
+  SDL_Joystick* one = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(first));
+  SDL_Joystick* two = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(second));
+  ASSERT_TRUE(one && two && one != two);
+  TGame& g = session->Game();
+  session->Key(TKey::Enter);
+  auto set = [&](SDL_Joystick* j, SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(j, b, down);
+    now += 20;
+    Pump();
+  };
+  set(one, SDL_CONTROLLER_BUTTON_A, true);  // the menu's pad cursor shows
+  set(one, SDL_CONTROLLER_BUTTON_A, false);
+  ASSERT_EQ(g.PadLine, 0);
+  set(one, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  EXPECT_EQ(g.PadLine, 1);
+  // The second pad's press is a press of its own, and letting it go leaves the first
+  // pad's held direction held: it goes on repeating.
+  set(two, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  EXPECT_EQ(g.PadLine, 2);
+  set(two, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  now += TPadReader::RepeatDelayMs;
+  Pump();
+  EXPECT_EQ(g.PadLine, 3) << "the first pad's hold was let go with the second's button";
+  set(one, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  now += 1000;
+  Pump();
+  EXPECT_EQ(g.PadLine, 3);
+}

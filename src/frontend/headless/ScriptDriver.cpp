@@ -12,6 +12,7 @@
 
 #include "app/Session.h"
 #include "autopilot/Autopilot.h"
+#include "game/StateJson.h"
 #include "platform/AudioPlayer.h"
 #include "base/Json.h"
 #include "platform/silent/SilentAudio.h"
@@ -130,6 +131,11 @@ class TDriver {
         if (!button) throw TBadLine{"unknown pad button '" + QuoteLine(args[0]) + "'"};
         session_->Pad(*button);
       }
+      return AfterEvent();
+    } else if (cmd == "touch") {
+      // The page's touch controls are shown: a touch player is there.
+      if (!args.empty()) throw TBadLine{"touch takes no argument"};
+      session_->TouchShown();
       return AfterEvent();
     } else if (cmd == "message") {
       if (args.size() != 1 || (args[0] != "demo" && args[0] != "quit"))

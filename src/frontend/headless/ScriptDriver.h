@@ -29,10 +29,6 @@ struct THeadlessOptions {
 // line, which is reported as "script:LINE: reason" on the error stream).
 int RunHeadless(std::istream& script, std::ostream& out, std::ostream& err, const THeadlessOptions& options);
 
-class TGame;
-// One line of JSON describing the game (the driver's `state` answer).
-std::string GameStateJson(const TGame& game, const std::vector<std::string>& messages);
-
 class TRadar;
 // The radar's object list in order, and its flight-plan list in its current order
 // (the driver's `objects` and `plans` answers); "[]" without a radar.

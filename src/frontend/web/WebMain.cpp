@@ -3,13 +3,16 @@
 // the page's one thread, between two of its events, so a tick, a key and a paint
 // never overlap.
 #include <emscripten.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +24,8 @@
 #include "app/TickClock.h"
 #include "frontend/web/WebAudio.h"
 #include "game/Game.h"
+#include "game/MainMenu.h"
+#include "game/StateJson.h"
 #include "platform/AudioMixer.h"
 #include "platform/Files.h"
 #include "platform/FilePlaces.h"
@@ -40,8 +45,8 @@ namespace {
 EM_JS(void, page_put_picture, (const uint8_t* rgba), { Module.tarmivoPage.put(rgba); });
 EM_JS(void, page_message, (const char* text), { Module.tarmivoPage.message(UTF8ToString(text)); });
 EM_JS(void, page_saved, (const char* path, int offer), { Module.tarmivoPage.saved(UTF8ToString(path), offer); });
+EM_JS(void, page_store_file, (const char* path), { Module.tarmivoPage.storeFile(UTF8ToString(path)); });
 EM_JS(void, page_choose_upload, (), { Module.tarmivoPage.chooseUpload(); });
-EM_JS(void, page_store_files, (), { Module.tarmivoPage.storeFiles(); });
 EM_JS(void, page_picture_due, (), { Module.tarmivoPage.pictureDue(); });
 EM_JS(void, page_rumble, (int ms, double strength), { Module.tarmivoPage.rumble(ms, strength); });
 EM_JS(void, page_shift_picture, (const uint8_t* rgba, int width, int height, const char* name, const char* log),
@@ -56,16 +61,99 @@ constexpr const char* kUploadEntry = "UPLOAD A LOG FROM DISK";
 // The page's picture of a shift draws its call signs as `tarmivo --report LOG --seed 0`
 // does, so both show the same picture.
 constexpr std::uint64_t kPictureSeed = 0;
-
-void PageMessage(const std::string& text) { page_message(text.c_str()); }
-
+// A tab's journal is this, the tab's name and ".txt"; the page names the tab.
+constexpr const char* kTabJournalPrefix = ".current-shift-";
 
 double NowMs() { return emscripten_get_now(); }
 
+bool InFolder(const std::string& path, const std::string& folder) {
+  return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// A tab's name as the page made it: a few hex digits, which go into a file name.
+bool IsTabName(const std::string& tab) {
+  return !tab.empty() && tab.size() <= 32 &&
+         std::all_of(tab.begin(), tab.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    if (end > from) lines.push_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return lines;
+}
+
+// The journals in the replay folder: the tabs' and the one name a page before them
+// used. Hidden files, which the game's own listing leaves out.
+std::vector<std::string> JournalsInReplayFolder() {
+  std::vector<std::string> found;
+  DIR* dir = ::opendir(Platform::ReplayFolder().c_str());
+  if (!dir) return found;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == TLogForm::JournalName || (name.compare(0, std::strlen(kTabJournalPrefix), kTabJournalPrefix) == 0 &&
+                                          EndsWith(name, ".txt")))
+      found.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The game in the page, one per tab.
+//
+// The journal in the page. Every tab keeps its own journal in the replay folder,
+// ".current-shift-TAB.txt", and holds the Web Lock "tarmivo-tab-TAB" from before the
+// game starts until the tab closes or dies (the browser lets the lock go then; an
+// installed page is a tab like any other). So:
+// - A change of the journal is each write-out of the running shift (every
+//   JournalTicks of play, a pause, a lost focus, a hidden or closing page) and its
+//   removal (the shift ended or abandoned, the game quit). The log counts its own
+//   journal's changes (TLogForm::JournalChanges).
+// - Each change is stored right after the event that made it, and only that file is
+//   stored: written, replaced or removed in IndexedDB by itself (page.js's storeFile).
+//   Every other saved file (a replay, the career, the settings) is stored the same
+//   way as it is saved, so no tab's store ever takes away what another tab saved.
+// - As a visit starts, every journal whose tab holds no lock any more (and the one
+//   name older pages used) becomes a replay, and its removal is stored at once: a
+//   journal is recovered once. A journal whose tab still holds its lock is that tab's
+//   shift in play and is left alone. A browser without Web Locks names no tab living,
+//   and every journal found is recovered (a copy too many rather than a shift lost).
 class TWebGame {
  public:
-  TWebGame(const TSessionOptions& options, TPlatformServices services, bool test) : test_(test) {
-    session_ = std::make_unique<TSession>(options, std::move(services));
+  // tab names this tab's journal; liveTabs are the tabs that hold their locks now.
+  TWebGame(TSessionOptions options, bool test, const std::string& tab, const std::vector<std::string>& liveTabs)
+      : test_(test) {
+    // The settings file may be written before the session begins.
+    Platform::SetSavedFileHandler([this](const std::string& path) { FileSaved(path); });
+    SetSettingsPath(Platform::FilePlaces().Settings);
+    // The very first visit (no settings file stored yet) offers the training; a test
+    // page starts as it always has.
+    options.OfferTraining = !test && !Platform::FileExists(SettingsPath());
+    // The recordings come after the first picture: the page fetches them then and
+    // calls web_recordings_arrived.
+    options.RecordingsLater = true;
+    InitColourScheme();
+    const std::string settings = TakeSettingsMessage();
+    if (!settings.empty()) page_message(settings.c_str());
+    options.Journal = true;
+    if (IsTabName(tab)) options.JournalFile = kTabJournalPrefix + tab + ".txt";
+    session_ = std::make_unique<TSession>(options, Services());
+    RecoverLeftJournals(liveTabs);
+    // From here on a saved replay is the player's doing and also goes to their disk.
+    quietSaves_ = false;
+    // Still inside the player's key or click: the browser lets a page open its file
+    // chooser only then. The picker stays up until the file has come.
+    session_->Game().SetPickerExtraEntry(kUploadEntry, [] { page_choose_upload(); });
     canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     rgba_.resize(size_t(TSession::ClientWidth) * TSession::ClientHeight);
     // The page is shown at once; the timer starts with the first activation.
@@ -144,13 +232,6 @@ class TWebGame {
   }
 
   // A hidden tab or a page without the focus is a window without the focus.
-  // The page is going away or out of sight (a phone may kill it without warning):
-  // the running shift's journal is written out and stored now.
-  void KeepJournal() {
-    session_->Log().FlushJournal();
-    StoreJournal();
-  }
-
   void Focus(bool gained) {
     if (!Running()) return;
     if (!gained) {
@@ -161,11 +242,74 @@ class TWebGame {
     AfterEvent();
   }
 
-  // A log the player uploaded, already in the replay folder: opened as if picked.
-  void OpenUploaded(const std::string& path) {
+  // The page is going away or out of sight (a phone may kill it without warning):
+  // the running shift's journal is written out and stored now.
+  void KeepJournal() {
+    session_->Log().FlushJournal();
+    StoreJournal();
+  }
+
+  // The largest file an upload may be; the page reads no larger one.
+  static std::size_t UploadLimit() { return TLogForm::MaxLogBytes; }
+
+  // A file the player chose to upload, of size bytes: written into the replay folder
+  // under its own name (or the first free one after it: a stored replay is never
+  // replaced) and opened. data is null for a file the page did not read because it
+  // is larger than UploadLimit. Either way the picker that asked is answered.
+  void Upload(const std::string& name, const char* data, double size) {
     if (!Running()) return;
-    session_->Form().AnswerPicker(path);
+    std::string path;
+    if (!data || size < 0 || size > double(UploadLimit())) {
+      Platform::ShowMessage("The log was not uploaded: it is larger than a replay can be.");
+    } else {
+      path = SaveUpload(name, std::string(data, std::size_t(size)));
+    }
+    if (path.empty()) {
+      session_->Form().AnswerPicker(std::nullopt);
+    } else {
+      session_->Form().AnswerPicker(path);
+    }
     AfterEvent();
+  }
+
+  // The picture of the log the game holds, under the game's picture: drawn from the
+  // shift's report as --report draws it, without disturbing the game.
+  void MakeShiftPicture() {
+    const TStringList& log = session_->Log().Memo;
+    if (log.empty() || log == pictured_) return;
+    pictured_ = log;
+    const std::string source = session_->Log().LogSource;
+    std::string name, failure;
+    TBitmap picture;
+    try {
+      TShiftReport report;
+      picture = DrawLogPicture(log, source.empty() ? "the shift" : source, kPictureSeed, &report);
+      name = source.empty() ? report.MapName : source.substr(source.rfind('/') + 1);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (picture.Empty()) {
+      page_message(("No picture of this shift: " + failure).c_str());
+      return;
+    }
+    if (EndsWith(name, ".txt")) name.resize(name.size() - 4);
+    std::vector<std::uint32_t> rgba(size_t(picture.Width()) * size_t(picture.Height()));
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = picture.Pixels()[i] | 0xFF000000u;
+    // The replay beside it, as a saved replay is written.
+    std::string text;
+    for (const std::string& line : log) text += line + "\r\n";
+    page_shift_picture(reinterpret_cast<const uint8_t*>(rgba.data()), picture.Width(), picture.Height(),
+                       name.c_str(), text.c_str());
+  }
+
+  // The driver's `state` answer, and whether the game still runs (a page outlives
+  // its game; the driver ends with it).
+  std::string StateJson() {
+    std::string json = GameStateJson(session_->Game(), messages_);
+    messages_.clear();
+    json.pop_back();  // the closing brace
+    json += std::string(",\"running\":") + (Running() ? "true" : "false") + "}";
+    return json;
   }
 
   std::string TimerStats() const {
@@ -191,6 +335,67 @@ class TWebGame {
   bool LastUnderstood() const { return lastUnderstood_; }
 
  private:
+  TPlatformServices Services() {
+    TPlatformServices services;
+    services.ShowMessage = [this](const std::string& text) {
+      messages_.push_back(text);
+      page_message(text.c_str());
+    };
+    services.FileSaved = [this](const std::string& path) { FileSaved(path); };
+    // No system mixer in a browser: the volume keys change the game's own volume.
+    services.Mixer = &CreateGameVolumeMixer;
+    services.Rumble = [](int ms, double strength) { page_rumble(ms, strength); };
+    // A test page plays silently, counting sound time in ticks as the headless driver
+    // does, so that a seeded shift goes exactly as there.
+    if (test_) services.Audio = std::make_unique<TSilentAudioBackend>();
+    else services.Audio = MakeWebAudio();
+    return services;
+  }
+
+  // Every saved file is stored; a replay the player saved also goes to their disk,
+  // one recovered or uploaded is only stored.
+  void FileSaved(const std::string& path) {
+    const bool offer = !quietSaves_ && InFolder(path, Platform::ReplayFolder());
+    page_saved(path.c_str(), offer ? 1 : 0);
+  }
+
+  void RecoverLeftJournals(const std::vector<std::string>& liveTabs) {
+    TLogForm& log = session_->Log();
+    std::string recovered;
+    for (const std::string& journal : JournalsInReplayFolder()) {
+      if (journal == log.JournalFile) continue;
+      const std::string tab = EndsWith(journal, ".txt") && journal.size() > std::strlen(kTabJournalPrefix) + 4
+                                  ? journal.substr(std::strlen(kTabJournalPrefix),
+                                                   journal.size() - std::strlen(kTabJournalPrefix) - 4)
+                                  : std::string();
+      if (std::find(liveTabs.begin(), liveTabs.end(), tab) != liveTabs.end()) continue;
+      const std::string name = log.RecoverJournal(journal);
+      // Gone from memory: gone from storage too, or the next visit recovers it again.
+      page_store_file((Platform::ReplayFolder() + "/" + journal).c_str());
+      if (!name.empty()) recovered += (recovered.empty() ? "" : ", ") + name;
+    }
+    if (!recovered.empty()) session_->Game().SetNotice(gsMainMenu, "recovered " + recovered);
+  }
+
+  std::string SaveUpload(const std::string& name, const std::string& content) {
+    std::string base = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+    if (EndsWith(base, ".txt") || EndsWith(base, ".TXT")) base.resize(base.size() - 4);
+    if (base.empty() || base[0] == '.') base = "Upload" + base;
+    const std::string folder = Platform::ReplayFolder();
+    quietSaves_ = true;
+    std::string path;
+    try {
+      Platform::CreateFolders(folder);
+      path = Platform::WriteNewFile(
+          folder, [&base](int n) { return n == 0 ? base + ".txt" : base + "-" + std::to_string(n) + ".txt"; },
+          content);
+    } catch (const std::exception& e) {
+      Platform::ShowMessage(std::string("The log was not uploaded. ") + e.what());
+    }
+    quietSaves_ = false;
+    return path;
+  }
+
   void Activate() {
     if (session_->TimerEnabled() || session_->Form().Closing()) return;
     session_->Activate();
@@ -225,48 +430,14 @@ class TWebGame {
     StoreJournal();
   }
 
-  // The journal lives in the page's memory until the page stores its files in
-  // IndexedDB: after every write-out (each 100 ticks, a pause, a hidden page) and its
-  // removal at the shift's end, so a closed tab loses at most the last few seconds.
+  // Stores this tab's journal after each change (the protocol above the class).
   void StoreJournal() {
     const std::uint32_t changes = session_->Log().JournalChanges();
     if (changes == journalStored_) return;
     journalStored_ = changes;
-    page_store_files();
+    page_store_file(session_->Log().JournalPath().c_str());
   }
 
- public:
-  // The picture of the log the game holds, under the game's picture: drawn from the
-  // shift's report as --report draws it, without disturbing the game.
-  void MakeShiftPicture() {
-    const TStringList& log = session_->Log().Memo;
-    if (log.empty() || log == pictured_) return;
-    pictured_ = log;
-    const std::string source = session_->Log().LogSource;
-    std::string name, failure;
-    TBitmap picture;
-    try {
-      TShiftReport report;
-      picture = DrawLogPicture(log, source.empty() ? "the shift" : source, kPictureSeed, &report);
-      name = source.empty() ? report.MapName : source.substr(source.rfind('/') + 1);
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
-    if (picture.Empty()) {
-      page_message(("No picture of this shift: " + failure).c_str());
-      return;
-    }
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) name.resize(name.size() - 4);
-    std::vector<std::uint32_t> rgba(size_t(picture.Width()) * size_t(picture.Height()));
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = picture.Pixels()[i] | 0xFF000000u;
-    // The replay beside it, as a saved replay is written.
-    std::string text;
-    for (const std::string& line : log) text += line + "\r\n";
-    page_shift_picture(reinterpret_cast<const uint8_t*>(rgba.data()), picture.Width(), picture.Height(),
-                       name.c_str(), text.c_str());
-  }
-
- private:
   // After a shift's evaluation, and when a replay from disk begins, the page is told
   // to ask for the picture once this event is over, so that the key that got there
   // is not held up by the report.
@@ -289,7 +460,11 @@ class TWebGame {
   }
 
   bool test_;
+  // Saves that are not the player's own (a recovery as the game starts, an upload):
+  // stored, never offered as a download.
+  bool quietSaves_ = true;
   std::uint32_t journalStored_ = 0;
+  std::vector<std::string> messages_;  // message-box texts since the last StateJson
   std::unique_ptr<TSession> session_;
   TTickClock ticks_;
   TPadReader padReader_;
@@ -304,22 +479,7 @@ class TWebGame {
 };
 
 std::unique_ptr<TWebGame> g_game;
-bool g_uploading = false;
-bool g_starting = false;
 std::string g_answer;  // the text the last hook returned; valid until the next call
-
-bool InFolder(const std::string& path, const std::string& folder) {
-  return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
-}
-
-// Every save goes on to IndexedDB; a saved replay is also offered as a download,
-// except the player's own upload.
-void PageFileSaved(const std::string& path) {
-  // A replay the player saved goes to their disk as well; one uploaded, or recovered
-  // from a journal as the page opens, is only stored.
-  const bool replay = InFolder(path, Platform::ReplayFolder());
-  page_saved(path.c_str(), replay && !g_uploading && !g_starting ? 1 : 0);
-}
 
 }  // namespace
 
@@ -327,8 +487,9 @@ extern "C" {
 
 // After the page has loaded the stored files: the session starts. 0 when it runs,
 // 2 for a seed that --seed would refuse too. With autopilot the autopilot plays the
-// career, menus included, as --autopilot has it do natively.
-EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
+// career, menus included, as --autopilot has it do natively. tab names this tab's
+// journal; liveTabs, one a line, are the tabs whose journals are still in play.
+EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot, const char* tab, const char* liveTabs) {
   TSessionOptions options;
   options.Autopilot = autopilot != 0;
   if (seed) {
@@ -339,39 +500,17 @@ EMSCRIPTEN_KEEPALIVE int web_start(const char* seed, int test, int autopilot) {
     }
     options.Seed = n;
   }
-  // The shift's journal, as natively; the page stores it (StoreJournal), and a shift
-  // a closed tab left behind comes back as a replay now.
-  options.Journal = true;
   // The browser's file system starts with a mask that leaves new files unreadable
   // (0777); a desktop's usual one instead.
   ::umask(022);
   Platform::SetProgramFolder(kProgramFolder);
-  // The settings file may be written before the session begins.
-  Platform::SetSavedFileHandler(&PageFileSaved);
-  SetSettingsPath(Platform::FilePlaces().Settings);
-  // The very first visit (no settings file stored yet) offers the training; a test
-  // page starts as it always has.
-  options.OfferTraining = !test && !Platform::FileExists(SettingsPath());
-  InitColourScheme();
-  const std::string settings = TakeSettingsMessage();
-  if (!settings.empty()) page_message(settings.c_str());
-  TPlatformServices services;
-  services.ShowMessage = &PageMessage;
-  services.FileSaved = &PageFileSaved;
-  // No system mixer in a browser: the volume keys change the game's own volume.
-  services.Mixer = &CreateGameVolumeMixer;
-  services.Rumble = [](int ms, double strength) { page_rumble(ms, strength); };
-  // A test page plays silently, counting sound time in ticks as the headless driver
-  // does, so that a seeded shift goes exactly as there.
-  if (test) services.Audio = std::make_unique<TSilentAudioBackend>();
-  else services.Audio = MakeWebAudio();
-  g_starting = true;
-  g_game = std::make_unique<TWebGame>(options, std::move(services), test != 0);
-  g_starting = false;
-  // Still inside the player's key or click: the browser lets a page open its file
-  // chooser only then. The picker stays up until the file has come.
-  g_game->Session().Game().SetPickerExtraEntry(kUploadEntry, [] { page_choose_upload(); });
+  g_game = std::make_unique<TWebGame>(options, test != 0, tab ? tab : "", SplitLines(liveTabs ? liveTabs : ""));
   return 0;
+}
+
+// The page has written the fetched recordings into the asset folder.
+EMSCRIPTEN_KEEPALIVE void web_recordings_arrived() {
+  if (g_game) g_game->Session().ReadRecordings();
 }
 
 EMSCRIPTEN_KEEPALIVE int web_frame() {
@@ -396,6 +535,10 @@ EMSCRIPTEN_KEEPALIVE void web_wheel(int notches) {
   if (g_game) g_game->Wheel(notches);
 }
 EMSCRIPTEN_KEEPALIVE int web_pad(int held, int stickX, int stickY) { return g_game ? g_game->Pad(held, stickX, stickY) : 0; }
+// The page shows its touch controls: the game's texts name their buttons.
+EMSCRIPTEN_KEEPALIVE void web_touch_shown() {
+  if (g_game) g_game->Session().TouchShown();
+}
 EMSCRIPTEN_KEEPALIVE void web_pad_connected(int connected) {
   if (g_game) g_game->PadConnected(connected != 0);
 }
@@ -413,33 +556,12 @@ EMSCRIPTEN_KEEPALIVE void web_shift_picture() {
   if (g_game) g_game->MakeShiftPicture();
 }
 
-// The uploaded file's bytes, written into the replay folder under its own name (or
-// the first free one after it: a stored replay is never replaced) and opened.
-EMSCRIPTEN_KEEPALIVE void web_upload(const char* name, const char* data, int size) {
-  if (!g_game) return;
-  if (size < 0 || std::size_t(size) > TLogForm::MaxLogBytes) {
-    Platform::ShowMessage("The log was not uploaded: it is larger than a replay can be.");
-    return;
-  }
-  std::string base = name ? name : "";
-  base = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
-  if (base.size() > 4 && (base.substr(base.size() - 4) == ".txt" || base.substr(base.size() - 4) == ".TXT"))
-    base.resize(base.size() - 4);
-  if (base.empty() || base[0] == '.') base = "Upload" + base;
-  const std::string folder = Platform::ReplayFolder();
-  std::string path;
-  g_uploading = true;
-  try {
-    Platform::CreateFolders(folder);
-    path = Platform::WriteNewFile(
-        folder, [&base](int n) { return n == 0 ? base + ".txt" : base + "-" + std::to_string(n) + ".txt"; },
-        std::string(data, std::size_t(size)));
-  } catch (const std::exception& e) {
-    Platform::ShowMessage(std::string("The log was not uploaded. ") + e.what());
-  }
-  g_uploading = false;
-  if (!path.empty()) g_game->OpenUploaded(path);
+// A file the player chose in the upload's chooser: its bytes, or null for one larger
+// than web_upload_limit (the page reads no such file into the game's memory).
+EMSCRIPTEN_KEEPALIVE void web_upload(const char* name, const char* data, double size) {
+  if (g_game) g_game->Upload(name ? name : "", data, size);
 }
+EMSCRIPTEN_KEEPALIVE double web_upload_limit() { return double(TWebGame::UploadLimit()); }
 
 // The hooks a test page reads; each answer is JSON.
 EMSCRIPTEN_KEEPALIVE const char* web_timer_stats() {
@@ -483,6 +605,27 @@ EMSCRIPTEN_KEEPALIVE const char* web_touch() {
   j.Field("help", g.HelpShown());
   j.Field("picker", g.PickerShown());
   j.Field("offer", g.TrainingOffered());
+  // The main menu's keys as buttons, [key, name], from the menu's own lines.
+  j.Key("menu");
+  j.BeginArray();
+  auto button = [&j](char key, const std::string& name) {
+    j.BeginArray();
+    j.Value(std::string(1, key));
+    j.Value(name);
+    j.EndArray();
+  };
+  for (int i = 0; i < MainMenuLineCount; ++i) {
+    const TMainMenuLine& line = MainMenuLines()[std::size_t(i)];
+    if (i == MainMenuSkillLine) {
+      for (char level = '1'; level <= '5'; ++level) button(level, std::string(line.Name) + " " + level);
+    } else if (i == MainMenuVolumeLine) {
+      button('-', std::string(line.Name) + " down");
+      button('+', std::string(line.Name) + " up");
+    } else if (line.Key) {
+      button(line.Key, line.Name);
+    }
+  }
+  j.EndArray();
   j.EndObject();
   g_answer = j.Str();
   return g_answer.c_str();
@@ -506,20 +649,20 @@ EMSCRIPTEN_KEEPALIVE const char* web_voice_grammar() {
 EMSCRIPTEN_KEEPALIVE void web_voice_heard(const char* words, double confidence) {
   if (g_game) g_game->Heard(words ? words : "", confidence);
 }
-EMSCRIPTEN_KEEPALIVE const char* web_state() {
+// The last sentence the game acted on or refused: {heard, understood}.
+EMSCRIPTEN_KEEPALIVE const char* web_voice_last() {
   if (!g_game) return "null";
-  const TGame& g = g_game->Session().Game();
   TJson j;
   j.BeginObject();
-  WriteScreenJson(j, g);
-  j.Field("notice", g.NoticeState == g.State() ? g.Notice : std::string());
-  j.Field("running", g_game->Running());
-  j.Key("voice").BeginObject();
   j.Field("heard", g_game->LastHeard());
   j.Field("understood", g_game->LastUnderstood());
   j.EndObject();
-  j.EndObject();
   g_answer = j.Str();
+  return g_answer.c_str();
+}
+// The driver's `state`, and `running`.
+EMSCRIPTEN_KEEPALIVE const char* web_state() {
+  g_answer = g_game ? g_game->StateJson() : "null";
   return g_answer.c_str();
 }
 
@@ -529,6 +672,9 @@ int main() {
   // The home folder is kept in IndexedDB; the page loads it, then calls web_start.
   EM_ASM({
     FS.mkdirTree('/tarmivo/bin');
+    // The asset folder is there from the start, so that the page keeps its files where
+    // an installed game does (Platform::FilePlaces); the recordings arrive in it later.
+    FS.mkdirTree('/tarmivo/share/tarmivo/assets/sounds');
     FS.mkdirTree('/home/web_user');
     FS.mount(IDBFS, {}, '/home/web_user');
     Module.tarmivoPage.loadFiles();

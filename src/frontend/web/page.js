@@ -31,7 +31,7 @@
     // The shift's log so far, as the driver's `log` prints it.
     log: function () { return answer(Module._web_log()); },
     // Resolves once every saved file has reached IndexedDB.
-    whenSaved: function () { return new Promise(function (resolve) { afterSync(resolve); }); },
+    whenSaved: function () { return new Promise(function (resolve) { afterStored(resolve); }); },
     // The sound's state: 'none' before the first key or click (or without WebAudio),
     // else the audio context's ('running', 'suspended').
     audioState: function () { return audio ? audio.state : 'none'; },
@@ -46,7 +46,14 @@
     // One frame's look at the pads, for a test page (which has no frames of its own).
     padFrame: function () { pollPads(); },
     // The rumbles asked for, each [ms, strength].
-    rumbles: []
+    rumbles: [],
+    // Letters the touch controls offer in place of the game's (a string such as
+    // 'abc'), for a test of the layout with more aircraft than a scene has; null: the
+    // game's own.
+    touchLetters: null,
+    // When the recordings had arrived (fetched after the first picture) and the game
+    // had read them (performance.now()); null before.
+    soundsReadyMs: null
   };
   window.tarmivo = hooks;
 
@@ -99,10 +106,13 @@
     }
     var exact = Math.max(0.05, Math.min(roomW * ratio / W, roomH * ratio / H));
     var whole = Math.floor(exact);
-    var scale = whole >= 1 && whole >= 0.75 * exact ? whole : exact;
+    // Beside the touch controls every pixel of the small screen counts: the picture
+    // fills its room, smoothed where a game pixel is not a whole number of the
+    // screen's.
+    var scale = !touchShown && whole >= 1 && whole >= 0.75 * exact ? whole : exact;
     canvas.style.width = (W * scale / ratio) + 'px';
     canvas.style.height = (H * scale / ratio) + 'px';
-    canvas.classList.toggle('smooth', scale < 1);
+    canvas.classList.toggle('smooth', scale < 1 || (touchShown && scale !== whole));
   }
 
   function message(text) {
@@ -355,8 +365,11 @@
   var voice = { state: 'off', worker: null, capture: null, context: null, grammar: null, talking: false,
                 level: 0, heard: null, confidence: 0, ms: null, count: 0, told: false };
   hooks.voice = function () {
+    // heard: the recogniser's last words; game: what the game made of the last
+    // sentence it was handed ({heard, understood}).
     return { state: voice.state, talking: voice.talking, level: voice.level, heard: voice.heard,
-             confidence: voice.confidence, ms: voice.ms, count: voice.count };
+             confidence: voice.confidence, ms: voice.ms, count: voice.count,
+             game: running ? answer(Module._web_voice_last()) : null };
   };
 
   function voiceFailed(why) {
@@ -458,12 +471,12 @@
   // aircraft that can be selected now, and the keys of the screen in view (the skill
   // levels of the main menu, a replay's seeking), follow the game.
 
-  var touchShown = false, touchAskedAt = 0, touchSeen = '', reportArmed = false;
+  var touchShown = false, touchAskedAt = 0, touchKeys = '', reportArmed = false;
+  // The letter buttons by their letter: a button stays the same element for as long
+  // as its aircraft can be selected, so a finger already on it keeps its tap.
+  var letterButtons = {};
 
-  // The main menu's keys besides its tappable lines; a replay's seeking keys.
-  var menuKeys = [['1', 'Skill 1'], ['2', 'Skill 2'], ['3', 'Skill 3'], ['4', 'Skill 4'], ['5', 'Skill 5'],
-                  ['T', 'Training'], ['R', 'Replay'], ['D', 'Demo'], ['L', 'Load career'], ['S', 'Sound'],
-                  ['-', 'Volume down'], ['+', 'Volume up'], ['X', 'Exit']];
+  // A replay's seeking keys (the main menu's keys come from the game, with its lines).
   var replayKeys = [[36, 'Start', '|<'], [33, 'Back a minute', '<<'], [34, 'Ahead a minute', '>>'],
                     [35, 'Last minute', '>|']];
 
@@ -471,9 +484,12 @@
     var asked = params.get('touch');
     touchShown = asked === '1' || (asked !== '0' && window.matchMedia && matchMedia('(pointer: coarse)').matches);
     document.body.classList.toggle('touch', touchShown);
-    var buttons = document.querySelectorAll('#pad-b button');
+    var buttons = document.querySelectorAll('#pad-b button, #shift-close');
     for (var i = 0; i < buttons.length; ++i) wireButton(buttons[i]);
-    if (touchShown) updateTouch();
+    if (touchShown) {
+      Module._web_touch_shown();
+      updateTouch();
+    }
     fit();
   }
 
@@ -509,8 +525,19 @@
       toggleFullscreen();
     } else if (action === 'report') {
       var now = answer(Module._web_touch());
-      if (now.selected) Module._web_char(now.selected.toUpperCase().charCodeAt(0), 1);
-      else reportArmed = !reportArmed;
+      if (now.selected) {
+        // The game answers a report only with nothing selected: the selection is
+        // let go first, as the pad's west does.
+        Module._web_key(27);
+        Module._web_char(now.selected.toUpperCase().charCodeAt(0), 1);
+        reportArmed = false;
+      } else {
+        reportArmed = !reportArmed;
+      }
+    } else if (action === 'picture') {
+      showShiftPicture(true);
+    } else if (action === 'close-picture') {
+      showShiftPicture(false);
     } else if (action === 'letter') {
       var c = button.dataset.char;
       if (reportArmed) Module._web_char(c.toUpperCase().charCodeAt(0), 1);
@@ -535,36 +562,85 @@
     return b;
   }
 
-  // Remakes the letter and screen buttons when what they offer changed.
+  // Follows the game: the letters as aircraft come and go, the screen's keys when
+  // the screen changes; a button that stays is left as it is.
   function updateTouch() {
     touchAskedAt = performance.now();
     if (!running || !touchShown) return;
     var now = answer(Module._web_touch());
+    if (hooks.touchLetters !== null) now.letters = hooks.touchLetters;
+    if (now.state !== 5) reportArmed = false;
+    if (updateLetters(now.letters, now.selected)) refit();
+    var say = document.querySelector('[data-action="report"]');
+    say.classList.toggle('armed', reportArmed);
+    say.textContent = reportArmed ? 'TAP A LETTER' : 'Say';
+    document.getElementById('letters').classList.toggle('armed', reportArmed);
+
     var replay = now.state === 10 || now.state === 11;
     var keys = now.help || now.picker ? 'none' : now.state === 3 ? 'menu' : replay ? 'replay'
              : now.state === 0 && now.offer ? 'title' : 'none';
-    var seen = now.letters + '|' + now.selected + '|' + keys + '|' + reportArmed;
-    if (seen === touchSeen) return;
-    touchSeen = seen;
-    var letters = document.getElementById('letters');
-    letters.textContent = '';
-    for (var i = 0; i < now.letters.length; ++i) {
-      var c = now.letters[i];
-      var b = makeButton('Select ' + c.toUpperCase(), c.toUpperCase(), { action: 'letter', char: c });
-      if (c === now.selected) b.classList.add('lit');
-      letters.appendChild(b);
-    }
-    document.querySelector('[data-action="report"]').classList.toggle('armed', reportArmed);
+    // The picture of the shift is a tap away wherever the game is not being played.
+    var picture = !!shown && !now.help && !now.picker && now.state !== 5 && now.state !== 6;
+    var seen = keys + '|' + picture;
+    if (seen === touchKeys) return;
+    touchKeys = seen;
     var box = document.getElementById('keys');
     box.textContent = '';
     if (keys === 'title') {
       // The first visit's offer of the training takes T.
       box.appendChild(makeButton('Training', 'T', { char: 'T' }));
     } else if (keys === 'menu') {
-      menuKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[0], { char: k[0] })); });
+      now.menu.forEach(function (k) { box.appendChild(makeButton(k[1], k[0], { char: k[0] })); });
     } else if (keys === 'replay') {
       replayKeys.forEach(function (k) { box.appendChild(makeButton(k[1], k[2], { key: String(k[0]) })); });
     }
+    if (picture) box.appendChild(makeButton('Picture of the shift', 'Picture', { action: 'picture' }));
+    refit();
+  }
+
+  // Another row of buttons takes its room from the picture, one fewer gives it back.
+  var controlsHeight = -1;
+  function refit() {
+    var a = document.getElementById('pad-a'), b = document.getElementById('pad-b');
+    var height = a.offsetHeight + b.offsetHeight;
+    if (height === controlsHeight) return;
+    controlsHeight = height;
+    fit();
+  }
+
+  // Whether a button came or went.
+  function updateLetters(letters, selected) {
+    var box = document.getElementById('letters');
+    var changed = false;
+    for (var gone in letterButtons) {
+      if (letters.indexOf(gone) < 0) {
+        letterButtons[gone].remove();
+        delete letterButtons[gone];
+        changed = true;
+      }
+    }
+    // From the last letter back, each before the one after it: letter order.
+    var after = null;
+    for (var i = letters.length - 1; i >= 0; --i) {
+      var c = letters[i];
+      var b = letterButtons[c];
+      if (!b) {
+        b = makeButton('Select ' + c.toUpperCase(), c.toUpperCase(), { action: 'letter', char: c });
+        letterButtons[c] = b;
+      }
+      if (b.nextSibling !== after || b.parentNode !== box) {
+        box.insertBefore(b, after);
+        changed = true;
+      }
+      b.classList.toggle('lit', c === selected);
+      after = b;
+    }
+    return changed;
+  }
+
+  // On a touch page the picture of the shift opens over the game and closes again.
+  function showShiftPicture(open) {
+    document.body.classList.toggle('shift-open', open && !!shown);
   }
 
   // ---- the loop --------------------------------------------------------------
@@ -661,33 +737,133 @@
     if (volume) volume.gain.value = percent / 100;
   }
 
+  // The recordings come after the first picture, so that a slow network or a slow
+  // phone shows the title first. A phrase asked for before they are here is
+  // silent; without them at all the game plays on silently.
+  var SOUNDS = '/tarmivo/share/tarmivo/assets/sounds/';
+
+  function fetchSounds() {
+    fetch('tarmivo.data').then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (data) {
+      // One line of JSON, [[path, size], ...], then the files one after the other.
+      var bytes = new Uint8Array(data);
+      var end = bytes.indexOf(10);
+      if (end < 0) throw new Error('no index');
+      var index = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+      var at = end + 1;
+      index.forEach(function (entry) {
+        var path = SOUNDS + entry[0];
+        if (at + entry[1] > bytes.length) throw new Error('cut short');
+        FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+        FS.writeFile(path, bytes.subarray(at, at + entry[1]));
+        at += entry[1];
+      });
+      Module._web_recordings_arrived();
+      hooks.soundsReadyMs = performance.now();
+    }).catch(function (err) {
+      console.warn('tarmivo: no sound recordings (' + err + '); playing without sound');
+    });
+  }
+
   // ---- files -----------------------------------------------------------------
+  //
+  // The home folder lives in the page's memory, loaded from IndexedDB before the game
+  // starts (in the database and the form of emscripten's IDBFS). The game tells the
+  // page of every file it changed (a save; its journal's write-out or removal:
+  // WebMain.cpp says when, and which tab a journal belongs to), and the page stores
+  // that one file, in the order of the changes: written when it is in memory, removed
+  // from storage when it is gone. Nothing else in storage is touched, so whatever
+  // another tab (or the installed page) stored stays. A file another tab stored comes
+  // into this tab's memory as well (a BroadcastChannel names it), so that the replay
+  // picker lists it and a new replay takes a name nobody has.
 
-  var syncing = false, syncAgain = false, syncWaiters = [];
+  var HOME = '/home/web_user';
+  // This tab's name: its journal's and its lock's.
+  var tab = Array.prototype.map.call(crypto.getRandomValues(new Uint8Array(8)), function (b) {
+    return (b + 256).toString(16).substring(1);
+  }).join('');
+  var storing = Promise.resolve(), unstored = 0, storedWaiters = [];
+  var otherTabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('tarmivo-files') : null;
 
-  function sync(retry) {
-    if (syncing) { syncAgain = true; return; }
-    syncing = true;
-    FS.syncfs(false, function (err) {
-      syncing = false;
-      // A file the game removed while its copy was on the way (the journal at a
-      // shift's end) fails the store; storing again from what is there now mends it.
-      if (err && !retry) { syncAgain = false; sync(true); return; }
-      if (err) message('Your saved files could not be stored in this browser (' + err + ').');
-      if (syncAgain) { syncAgain = false; sync(); return; }
-      var waiters = syncWaiters;
-      syncWaiters = [];
+  function fileStore(mode, use) {
+    return new Promise(function (resolve, reject) {
+      IDBFS.getDB(HOME, function (err, db) {
+        if (err) { reject(err); return; }
+        var transaction = db.transaction([IDBFS.DB_STORE_NAME], mode);
+        var answer = {};
+        transaction.oncomplete = function () { resolve(answer.value); };
+        transaction.onerror = transaction.onabort = function () { reject(transaction.error); };
+        use(transaction.objectStore(IDBFS.DB_STORE_NAME), answer);
+      });
+    });
+  }
+
+  // A file or folder of memory as IDBFS stores it; null when it is not there.
+  function entryInMemory(path) {
+    var stat;
+    try { stat = FS.stat(path); } catch (err) { return null; }
+    if (FS.isDir(stat.mode)) return { timestamp: stat.mtime, mode: stat.mode };
+    if (!FS.isFile(stat.mode)) return null;
+    return { timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path) };
+  }
+
+  function parentOf(path) { return path.substring(0, path.lastIndexOf('/')); }
+
+  // Makes the stored copy of path what memory holds now.
+  function storeFile(path) {
+    ++unstored;
+    storing = storing.then(function () {
+      return fileStore('readwrite', function (store, answer) {
+        // Its folders first: a visit loads them before it.
+        var folders = [];
+        for (var at = parentOf(path); at.length > HOME.length; at = parentOf(at)) folders.unshift(at);
+        folders.forEach(function (folder) {
+          var entry = entryInMemory(folder);
+          if (entry) store.put(entry, folder);
+        });
+        var entry = entryInMemory(path);
+        if (entry) store.put(entry, path);
+        else store.delete(path);
+        answer.value = !!entry;
+      }).then(function (kept) {
+        if (kept && otherTabs) otherTabs.postMessage({ stored: path });
+      });
+    }).catch(function (err) {
+      message('Your saved files could not be stored in this browser (' + err + ').');
+    }).then(function () {
+      if (--unstored > 0) return;
+      var waiters = storedWaiters;
+      storedWaiters = [];
       waiters.forEach(function (w) { w(); });
     });
   }
 
-  function afterSync(then) {
-    if (!syncing) then();
-    else syncWaiters.push(then);
+  function afterStored(then) {
+    if (unstored === 0) then();
+    else storedWaiters.push(then);
+  }
+
+  // Another tab stored a file: this tab's memory takes it unless it holds the same or a
+  // newer copy. A journal stays with its own tab.
+  function storedByOtherTab(event) {
+    var path = event.data && event.data.stored;
+    if (typeof path !== 'string' || path.indexOf(HOME + '/') !== 0 || /\/\.current-shift/.test(path)) return;
+    fileStore('readonly', function (store, answer) {
+      store.get(path).onsuccess = function (e) { answer.value = e.target.result; };
+    }).then(function (entry) {
+      if (!entry || !entry.contents) return;
+      var mine = entryInMemory(path);
+      if (mine && mine.timestamp.getTime() >= entry.timestamp.getTime()) return;
+      FS.mkdirTree(parentOf(path));
+      FS.writeFile(path, entry.contents);
+      FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+    }).catch(function (err) { console.warn('tarmivo: another tab\'s file not taken (' + err + ')'); });
   }
 
   function saved(path, offer) {
-    sync();
+    storeFile(path);
     if (!offer) return;
     // A saved replay also goes to the player's own disk.
     var blob = new Blob([FS.readFile(path)], { type: 'text/plain' });
@@ -708,6 +884,7 @@
     } finally {
       Module._free(ptr);
     }
+    afterInput();
   }
 
   function chooseUpload() {
@@ -717,10 +894,18 @@
     input.click();
   }
 
+  // A file larger than a replay can be is never read: the game says so and closes
+  // its picker.
   function onUploadChosen() {
     var input = document.getElementById('upload');
     var file = input.files && input.files[0];
     if (!file) return;
+    if (file.size > Module._web_upload_limit()) {
+      withString(file.name, function (namePtr) { Module._web_upload(namePtr, 0, file.size); });
+      afterInput();
+      canvas.focus();
+      return;
+    }
     file.arrayBuffer().then(function (data) {
       uploadBytes(file.name, new Uint8Array(data));
       canvas.focus();
@@ -735,15 +920,35 @@
     });
   }
 
-  // The stored files first, then the game.
+  // This tab's lock, held for as long as the tab lives; then the tabs whose locks are
+  // held now, whose journals are theirs (null where the browser has no Web Locks:
+  // every journal left is then recovered, for no tab can be told to live).
+  function claimTab() {
+    var locks = navigator.locks;
+    if (!locks) return Promise.resolve(null);
+    return new Promise(function (held) {
+      locks.request('tarmivo-tab-' + tab, function () {
+        held();
+        return new Promise(function () { });
+      });
+    }).then(function () { return locks.query(); }).then(function (now) {
+      return now.held.map(function (lock) { return lock.name; })
+        .filter(function (name) { return name.indexOf('tarmivo-tab-') === 0; })
+        .map(function (name) { return name.substring('tarmivo-tab-'.length); });
+    }).catch(function () { return null; });
+  }
+
+  // This tab's lock, the stored files, then the game.
   function loadFiles() {
-    FS.syncfs(true, function (err) {
-      if (err) message('Saved files could not be read from this browser (' + err + '); playing without them.');
-      start();
+    claimTab().then(function (liveTabs) {
+      FS.syncfs(true, function (err) {
+        if (err) message('Saved files could not be read from this browser (' + err + '); playing without them.');
+        start(liveTabs);
+      });
     });
   }
 
-  function start() {
+  function start(liveTabs) {
     canvas = document.getElementById('screen');
     context2d = canvas.getContext('2d');
     fit();
@@ -751,11 +956,18 @@
     var seed = params.get('seed');
     var test = testPage ? 1 : 0;
     var autopilot = params.get('autopilot') === '1' ? 1 : 0;
-    var status = seed === null ? Module._web_start(0, test, autopilot)
-                               : withString(seed, function (p) { return Module._web_start(p, test, autopilot); });
+    var live = liveTabs ? liveTabs.join('\n') : '';
+    var status = withString(tab, function (tabPtr) {
+      return withString(live, function (livePtr) {
+        var begin = function (seedPtr) { return Module._web_start(seedPtr, test, autopilot, tabPtr, livePtr); };
+        return seed === null ? begin(0) : withString(seed, begin);
+      });
+    });
     if (status !== 0) return;
     running = true;
     hooks.ready = true;
+    // The first picture is on the canvas: once the browser has shown it, the sounds.
+    window.requestAnimationFrame(function () { setTimeout(fetchSounds, 0); });
     window.addEventListener('keydown', onKey);
     window.addEventListener('keyup', onTalkKey);
     canvas.addEventListener('pointerdown', onMouseDown);
@@ -767,6 +979,7 @@
     if (input) input.addEventListener('change', onUploadChosen);
     setUpTouch();
     keepOffline();
+    if (otherTabs) otherTabs.onmessage = storedByOtherTab;
     canvas.focus();
     // A phone kills a page in the background without warning: the shift's journal
     // is stored as the page goes out of sight or away.
@@ -786,7 +999,7 @@
   }
 
   Module.tarmivoPage = {
-    put: put, message: message, saved: saved, storeFiles: sync, chooseUpload: chooseUpload, loadFiles: loadFiles,
+    put: put, message: message, saved: saved, storeFile: storeFile, chooseUpload: chooseUpload, loadFiles: loadFiles,
     pictureDue: pictureDue, shiftPicture: shiftPicture,
     audioStart: audioStart, audioStop: audioStop, audioPoll: audioPoll, audioGain: audioGain,
     rumble: rumble

@@ -32,7 +32,7 @@ bool TSdlPads::Open() {
 }
 
 TSdlPads::~TSdlPads() {
-  for (auto& p : pads_) SDL_GameControllerClose(p.second);
+  for (auto& p : pads_) SDL_GameControllerClose(p.second.Controller);
   if (open_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -46,35 +46,36 @@ bool TSdlPads::Handle(const SDL_Event& e, TSession& session, double nowMs) {
         SDL_GameControllerClose(c);  // already open: SDL tells of pads present at start twice
         return true;
       }
-      pads_[id] = c;
+      pads_[id].Controller = c;
       session.PadConnected(true);
       return true;
     }
     case SDL_CONTROLLERDEVICEREMOVED: {
       auto it = pads_.find(e.cdevice.which);
       if (it == pads_.end()) return true;
-      SDL_GameControllerClose(it->second);
+      SDL_GameControllerClose(it->second.Controller);
+      // What the pad held goes with it, so nothing repeats after it.
       pads_.erase(it);
-      // What the pad held is let go, so nothing repeats after it.
-      state_ = TPadSnapshot();
-      reader_.Reset();
       session.PadConnected(false);
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       TPadButton b;
-      if (ButtonOf(e.cbutton.button, b)) {
-        state_.Held[int(b)] = e.type == SDL_CONTROLLERBUTTONDOWN;
-        Presses(session, nowMs);
+      auto it = pads_.find(e.cbutton.which);
+      if (it != pads_.end() && ButtonOf(e.cbutton.button, b)) {
+        it->second.State.Held[int(b)] = e.type == SDL_CONTROLLERBUTTONDOWN;
+        Presses(it->second, session, nowMs);
       }
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
+      auto it = pads_.find(e.caxis.which);
+      if (it == pads_.end()) return true;
       const double v = std::max(-1.0, e.caxis.value / 32767.0);
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) state_.StickX = v;
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) state_.StickY = v;
-      Presses(session, nowMs);
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.State.StickX = v;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) it->second.State.StickY = v;
+      Presses(it->second, session, nowMs);
       return true;
     }
     default:
@@ -83,11 +84,11 @@ bool TSdlPads::Handle(const SDL_Event& e, TSession& session, double nowMs) {
 }
 
 void TSdlPads::Poll(TSession& session, double nowMs) {
-  if (!pads_.empty()) Presses(session, nowMs);
+  for (auto& p : pads_) Presses(p.second, session, nowMs);
 }
 
-void TSdlPads::Presses(TSession& session, double nowMs) {
-  for (TPadButton b : reader_.Update(state_, nowMs)) {
+void TSdlPads::Presses(TPad& pad, TSession& session, double nowMs) {
+  for (TPadButton b : pad.Reader.Update(pad.State, nowMs)) {
     if (!session.Running()) return;
     session.Pad(b);
   }
@@ -95,5 +96,5 @@ void TSdlPads::Presses(TSession& session, double nowMs) {
 
 void TSdlPads::Rumble(int ms, double strength) {
   const Uint16 level = Uint16(std::min(1.0, std::max(0.0, strength)) * 0xFFFF);
-  for (auto& p : pads_) SDL_GameControllerRumble(p.second, level, level, Uint32(ms));
+  for (auto& p : pads_) SDL_GameControllerRumble(p.second.Controller, level, level, Uint32(ms));
 }

@@ -27,10 +27,14 @@ class TSdlPads {
   int Count() const { return int(pads_.size()); }
 
  private:
-  void Presses(TSession& session, double nowMs);
+  // Each pad holds its own buttons: one let go does not let go of another's.
+  struct TPad {
+    SDL_GameController* Controller = nullptr;
+    TPadSnapshot State;
+    TPadReader Reader;
+  };
+  void Presses(TPad& pad, TSession& session, double nowMs);
 
   bool open_ = false;
-  std::map<SDL_JoystickID, SDL_GameController*> pads_;
-  TPadSnapshot state_;
-  TPadReader reader_;
+  std::map<SDL_JoystickID, TPad> pads_;
 };

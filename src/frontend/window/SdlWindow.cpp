@@ -245,7 +245,11 @@ class TSdlWindow {
     if (wanted && wanted != SDL_GetCursor()) SDL_SetCursor(wanted);
   }
 
+  // Whether a picture has gone to the display.
+  bool Shown() const { return shown_; }
+
   void Show(const TCanvas& canvas) {
+    shown_ = true;
     holdsCanvas_ = false;  // Present says when what it shows is its own picture
     SDL_Surface* s = SDL_GetWindowSurface(window_);
     if (!s) return;
@@ -285,6 +289,7 @@ class TSdlWindow {
   bool holdsCanvas_ = false;
   int shownW_ = 0, shownH_ = 0;
   int compareIn_ = 0;  // pictures to go before the next comparison
+  bool shown_ = false;
   SDL_Cursor* crosshair_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
 };
@@ -307,8 +312,8 @@ int RunSdlWindow(const TWindowOptions& options) {
     return 1;
   }
   // Pads are welcome, not needed: without SDL's controller part the keys still play.
+  // They, the sound device and the recordings come after the first picture (below).
   TSdlPads pads;
-  pads.Open();
   TPlatformServices services;
   services.Rumble = [&pads](int ms, double strength) { pads.Rumble(ms, strength); };
   services.ShowMessage = [&win](const std::string& text) {
@@ -318,15 +323,15 @@ int RunSdlWindow(const TWindowOptions& options) {
   // The window changes the system's own master volume unless the player asked for
   // the game's own; the headless driver never touches the system's.
   services.Mixer = options.gameVolume ? &CreateGameVolumeMixer : &CreateAlsaMixer;
-  services.Audio = OpenSdlAudio();  // without a device the game runs silently
   TSessionOptions sessionOptions;
+  sessionOptions.RecordingsLater = true;
   sessionOptions.Seed = options.seed;
   sessionOptions.Replay = options.replay;
   sessionOptions.Autopilot = options.autopilot;
   sessionOptions.Training = options.training;
   sessionOptions.OfferTraining = options.offerTraining;
-  // The audio device closes with the session, after the sound module, so the window
-  // goes away at once.
+  // The audio device, attached to the session, closes with it, after the sound
+  // module, so the window goes away at once.
   auto owned = std::make_unique<TSession>(sessionOptions, std::move(services));
   TSession& session = *owned;
 
@@ -335,6 +340,7 @@ int RunSdlWindow(const TWindowOptions& options) {
   auto nowMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
   TTickClock ticks;
   bool lastShift = false;
+  bool readied = false;
 
   while (session.Running()) {
     if (g_startDemo.exchange(false)) session.Message(WM_USER_START_DEMO);
@@ -421,6 +427,16 @@ int RunSdlWindow(const TWindowOptions& options) {
       session.TimerEvent();
     }
     if (session.Running() && session.NeedsPaint()) win.Present(session);
+    // The title is on the screen: now what the player hears and holds, on this
+    // thread between events like everything else. Opening the sound device takes up
+    // to a tenth of a second where there is no sound card (SDL waits for its device
+    // watcher to wake), and the recordings are 66 files.
+    if (!readied && win.Shown() && session.Running()) {
+      readied = true;
+      pads.Open();
+      session.AttachAudio(OpenSdlAudio());  // without a device the game runs silently
+      session.ReadRecordings();
+    }
   }
   owned.reset();
   return 0;
