@@ -27,7 +27,11 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD" -j"$(nproc)"
 # The speech recogniser, fetched by the page only when the player first talks.
-tools/web-voice.sh "$BUILD"
+# Without it the page plays as before and says why voice is off.
+if ! tools/web-voice.sh "$BUILD"; then
+  echo "web.sh: the speech recogniser was not built; the page will play without voice" >&2
+  rm -f "$BUILD"/voice.js "$BUILD"/voice.wasm "$BUILD"/voice.data
+fi
 port=${PORT:-8000}
 echo
 echo "Built $BUILD/: index.html, tarmivo.js, tarmivo.wasm, tarmivo.data"

@@ -9,7 +9,8 @@ from the end of the sentence to its words.
 
     web_voice.py PROGRAM WEB_DIR [--shots DIR]
 
-Exits 77 (skipped) without festival or sox to make the recording."""
+Exits 77 (skipped) without festival or sox to make the recording, or when the browser
+build has no recogniser (web.sh builds one where it can fetch the sources)."""
 import functools
 import json
 import os
@@ -137,6 +138,9 @@ def play_sentence(browser, step):
 
 def main():
     args = page_arguments()
+    if not os.path.isfile(os.path.join(args.web_dir, "voice.wasm")):
+        print("web_voice: skipped, %s holds no speech recogniser (web.sh says why)" % args.web_dir)
+        sys.exit(SKIP)
     folder = tempfile.mkdtemp(prefix="tarmivo-voice-")
     wav = make_recording(folder)
     expected = native_log(args.program, wav, folder)

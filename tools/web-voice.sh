@@ -38,7 +38,6 @@ fetch() {
 }
 fetch sphinxbase
 fetch pocketsphinx
-[ -d /usr/share/pocketsphinx/model/en-us/en-us ] || tools/deps.sh --voice
 sb=$(ls -d "$src"/sphinxbase-*/ | head -1)
 ps=$(ls -d "$src"/pocketsphinx-*/ | head -1)
 
