@@ -86,30 +86,43 @@ done
 for c in "$ps"/src/libpocketsphinx/*.c; do compile "$c"; done
 printf '%s\n' "${objs[@]}" > "$work/objs.list"
 
-# The model keeps only the triphones of the phones its dictionary uses: the rest
-# (most of the phone definitions) can never be reached by the page's grammars.
-if [ ! -f "$work/voice-mdef.js" ] || [ tools/voice-mdef.c -nt "$work/voice-mdef.js" ]; then
-  emcc "${cflags[@]}" tools/voice-mdef.c "${objs[@]}" -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0 \
-    -o "$work/voice-mdef.js" 2>/dev/null
+# Nothing to do when no input changed since the last build into this folder.
+model=/usr/share/pocketsphinx/model/en-us
+stamp=$( (cat "$work/objs.list"; sha256sum "${objs[@]}" tools/voice-mdef.c tools/voice-mdef-prune.py \
+           tools/voice-dict.cpp src/voice/Grammar.cpp src/voice/Voice.h src/frontend/web/voice/Recogniser.c \
+           "$model"/cmudict-en-us.dict "$model"/en-us/*; echo "$out") | sha256sum | cut -c1-16)
+if [ -f "$out/voice.js" ] && [ -f "$out/voice.wasm" ] && [ -f "$out/voice.data" ] &&
+   [ "$(cat "$work/stamp" 2>/dev/null)" = "$stamp" ]; then
+  exit 0
 fi
 
+# The model keeps only the triphones of the phones its dictionary uses: the rest
+# (most of the phone definitions) can never be reached by the page's grammars.
+emcc "${cflags[@]}" tools/voice-mdef.c "${objs[@]}" -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 \
+  -sWASM_ASYNC_COMPILATION=0 -o "$work/voice-mdef.js" 2>/dev/null
+
 # The dictionary of only the words the game's sentences use (tools/voice-dict.cpp).
-model=/usr/share/pocketsphinx/model/en-us
 mkdir -p "$work/model/en-us"
 cp "$model"/en-us/{feat.params,means,noisedict,sendump,transition_matrices,variances} "$work/model/en-us/"
 c++ -std=c++20 -O1 -Isrc tools/voice-dict.cpp src/voice/Grammar.cpp -o "$work/voice-dict"
 "$work/voice-dict" "$model/cmudict-en-us.dict" > "$work/model/voice.dict"
 
-node "$work/voice-mdef.js" "$model/en-us/mdef" "$work/mdef.all"
+node "$work/voice-mdef.js" "$model/en-us/mdef" "$work/mdef.all" 2>/dev/null
 python3 tools/voice-mdef-prune.py "$work/mdef.all" "$work/model/voice.dict" "$model/en-us/noisedict" \
   > "$work/model/en-us/mdef"
 
 # The module: the worker's script runs voice.js, which loads voice.wasm and the model
-# (voice.data) into its own file system.
+# (voice.data) into its own file system. The LAPACK helpers that sphinxbase carries
+# disagree with each other on a few prototypes; they serve speaker adaptation and
+# transforms this model has none of, so the decoder never calls them, and the
+# linker's warnings about them are left out.
 "${cc[@]}" "${cflags[@]}" -c src/frontend/web/voice/Recogniser.c -o "$work/obj/Recogniser.o"
 emcc -O2 "${objs[@]}" "$work/obj/Recogniser.o" -o "$out/voice.js" \
   -sENVIRONMENT=worker,node -sMODULARIZE=1 -sEXPORT_NAME=TarmivoVoice \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
   -sEXPORTED_FUNCTIONS=_vr_init,_vr_grammar,_vr_start,_vr_feed,_vr_end,_vr_confidence,_malloc,_free \
-  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAP16 \
-  --preload-file "$work/model@/model"
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAP16 \
+  --preload-file "$work/model@/model" 2>&1 | grep -v -e 'function signature mismatch' -e '^>>>' >&2 || true
+[ -f "$out/voice.wasm" ] && [ -f "$out/voice.data" ]
+echo "$stamp" > "$work/stamp"
+echo "Built $out/voice.js, voice.wasm, voice.data (the page's speech recogniser)"
