@@ -4,8 +4,8 @@ controller's sentence (festival's voice, with silence around it, over and over),
 test holds the talk key (Tab) from one pause to the next, and the page's recogniser
 must issue the clearance with exactly the log lines the native driver's `voice`
 writes for the same WAV. Then the same with the server shut down and the page
-reloaded: the recogniser, fetched once, works offline. Prints the recogniser's time
-from the end of the sentence to its words.
+reloaded: the recogniser, fetched once, works offline. Prints the time from the talk
+key's release to the words on the page (the game acts on them at its next tick).
 
     web_voice.py PROGRAM WEB_DIR [--shots DIR]
 
@@ -165,7 +165,8 @@ def main():
         lines, voice = play_sentence(browser, step)
         if lines != expected:
             fail("the page's log lines %s differ from the native %s" % (lines, expected), browser)
-        figures["end of speech to words (ms)"] = round(voice["ms"], 1)
+        figures["decoder's last words (ms)"] = round(voice["ms"], 1)
+        figures["talk key up to words on the page (ms)"] = round(voice["releaseToWordsMs"], 1)
         shot("voice-issued")
         if browser.evaluate("window.tarmivo.voice().game") != {"heard": WORDS, "understood": True}:
             fail("the game did not say it understood: %s" % browser.evaluate("window.tarmivo.voice().game"),
@@ -184,7 +185,7 @@ def main():
         lines, voice = play_sentence(browser, step)
         if lines != expected:
             fail("offline, the page's log lines %s differ from the native %s" % (lines, expected), browser)
-        figures["offline, end of speech to words (ms)"] = round(voice["ms"], 1)
+        figures["offline, talk key up to words on the page (ms)"] = round(voice["releaseToWordsMs"], 1)
         shot("voice-offline")
     except DevToolsError as e:
         fail(str(e), browser)

@@ -363,12 +363,14 @@
   // at 16 kHz; the sentence heard goes to the game, which acts on it between ticks.
 
   var voice = { state: 'off', worker: null, capture: null, context: null, grammar: null, talking: false,
-                level: 0, heard: null, confidence: 0, ms: null, count: 0, told: false };
+                level: 0, heard: null, confidence: 0, ms: null, count: 0, told: false,
+                releasedAt: 0, releaseToWordsMs: null };
   hooks.voice = function () {
     // heard: the recogniser's last words; game: what the game made of the last
     // sentence it was handed ({heard, understood}).
     return { state: voice.state, talking: voice.talking, level: voice.level, heard: voice.heard,
              confidence: voice.confidence, ms: voice.ms, count: voice.count,
+             releaseToWordsMs: voice.releaseToWordsMs,
              game: running ? answer(Module._web_voice_last()) : null };
   };
 
@@ -426,6 +428,7 @@
       voice.heard = m.heard;
       voice.confidence = m.confidence;
       voice.ms = m.ms;
+      voice.releaseToWordsMs = performance.now() - voice.releasedAt;
       ++voice.count;
       if (running) withString(m.heard, function (p) { Module._web_voice_heard(p, m.confidence); });
     }
@@ -452,6 +455,8 @@
         voice.worker.postMessage({ grammar: grammar });
       }
       stopSpeech();
+    } else {
+      voice.releasedAt = performance.now();
     }
     voice.capture.port.postMessage({ talk: down });
   }
