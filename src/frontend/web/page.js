@@ -288,6 +288,8 @@
   // start, back.
   var padButtons = [0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 9, 8];
   var padsPresent = {}, padHeld = 0, padUsed = false;
+  // The left trigger is the pad's talk key, held as Tab is.
+  var PAD_TALK = 6, padTalking = false;
 
   function standardPads() {
     var all = navigator.getGamepads ? navigator.getGamepads() : [];
@@ -305,9 +307,11 @@
     if (!running) return;
     var pads;
     try { pads = standardPads(); } catch (err) { return; }
-    var present = {}, held = 0, x = 0, y = 0;
+    var present = {}, held = 0, x = 0, y = 0, talking = false;
     pads.forEach(function (p) {
       present[p.index] = true;
+      var trigger = p.buttons[PAD_TALK];
+      if (trigger && (trigger.pressed || trigger.value > 0.5)) talking = true;
       if (!padsPresent[p.index]) Module._web_pad_connected(1);
       for (var b = 0; b < padButtons.length; ++b) {
         var button = p.buttons[padButtons[b]];
@@ -322,6 +326,10 @@
       if (!present[index]) Module._web_pad_connected(0);
     }
     padsPresent = present;
+    if (talking !== padTalking) {
+      padTalking = talking;
+      talk(talking);
+    }
     if (pads.length === 0 && padHeld === 0) return;
     padHeld = held;
     if (Module._web_pad(held, Math.round(x * 1000), Math.round(y * 1000)) > 0) padPressed();
@@ -442,9 +450,12 @@
   }
 
   function talk(down) {
-    if (!running || down === voice.talking) return;
-    if (voice.state === 'off' && down) voiceStart();
+    if (!running) return;
+    // A browser may hold the microphone's audio context until the player's own act
+    // (a key, or a finger lifted): every press and release asks again.
     if (voice.context && voice.context.state === 'suspended') voice.context.resume();
+    if (down === voice.talking) return;
+    if (voice.state === 'off' && down) voiceStart();
     if (voice.state !== 'ready') return;
     voice.talking = down;
     if (down) {
