@@ -4,7 +4,8 @@ controller's sentence (festival's voice, with silence around it, over and over),
 test holds the talk key (Tab) from one pause to the next, and the page's recogniser
 must issue the clearance with exactly the log lines the native driver's `voice`
 writes for the same WAV. Then the same with the server shut down and the page
-reloaded: the recogniser, fetched once, works offline. Prints the time from the talk
+reloaded: the recogniser, fetched once, works offline. A browser with no microphone
+turns voice off with one line and plays on. Prints the time from the talk
 key's release to the words on the page (the game acts on them at its next tick).
 
     web_voice.py PROGRAM WEB_DIR [--shots DIR]
@@ -136,6 +137,36 @@ def play_sentence(browser, step):
     return after[len(before):], voice
 
 
+def no_microphone(web_dir, folder):
+    """A browser with no microphone: the talk key turns voice off with one line that
+    says why, and the game plays on."""
+    server = serve(web_dir)
+    url = "http://127.0.0.1:%d/index.html?seed=%d&test=1" % (server.server_address[1], SEED)
+    browser = Browser(log=open(os.path.join(folder, "chromium-no-microphone.log"), "w"))
+    try:
+        browser.open_page()
+        browser.navigate(url)
+        wait_ready(browser)
+        browser.press("Tab")
+        browser.wait_for("window.tarmivo.voice().state === 'failed'", timeout=60)
+        line = browser.evaluate("document.getElementById('message').textContent")
+        if not line.startswith("Voice off: "):
+            fail("without a microphone the page says %r" % line, browser)
+        browser.press("Tab")  # said once
+        if browser.evaluate("document.getElementById('message').textContent") != line:
+            fail("the second press said something else", browser)
+        for key in ("Enter", "1", "Enter"):
+            browser.press(key)
+        step_game(browser, 50)
+        if browser.evaluate("window.tarmivo.state()")["state"] != 5:
+            fail("without a microphone the shift did not start", browser)
+    except DevToolsError as e:
+        fail(str(e), browser)
+    finally:
+        browser.close()
+        server.shutdown()
+
+
 def main():
     args = page_arguments()
     if not os.path.isfile(os.path.join(args.web_dir, "voice.wasm")):
@@ -192,6 +223,7 @@ def main():
     finally:
         browser.close()
         server.shutdown()
+    no_microphone(args.web_dir, folder)
     print("web_voice:", json.dumps(figures))
     print("web_voice: ok")
 

@@ -385,22 +385,24 @@
   function voiceFailed(why) {
     if (voice.state === 'failed') return;
     voice.state = 'failed';
+    if (voice.worker) voice.worker.terminate();
     message('Voice off: ' + why + '.');
   }
 
+  // The microphone first: without one, nothing of the recogniser is fetched.
   function voiceStart() {
     voice.state = 'loading';
-    message('Voice: loading the recogniser...');
-    voice.worker = new Worker('voice-worker.js');
-    voice.worker.onmessage = function (e) { voiceFromWorker(e.data); };
-    voice.worker.onerror = function (e) { voiceFailed('the recogniser could not be loaded (' + e.message + ')'); };
     if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia || !window.AudioWorkletNode) {
       voiceFailed('this browser gives the page no microphone');
       return;
     }
+    message('Voice: loading the recogniser...');
     navigator.mediaDevices.getUserMedia({ audio: { channelCount: 1, echoCancellation: true, noiseSuppression: false,
                                                    autoGainControl: true } })
       .then(function (stream) {
+        voice.worker = new Worker('voice-worker.js');
+        voice.worker.onmessage = function (e) { voiceFromWorker(e.data); };
+        voice.worker.onerror = function (e) { voiceFailed('the recogniser could not be loaded (' + e.message + ')'); };
         var context = new AudioContext();
         voice.context = context;
         return context.audioWorklet.addModule('voice-capture.js').then(function () {
