@@ -89,7 +89,8 @@ printf '%s\n' "${objs[@]}" > "$work/objs.list"
 # Nothing to do when no input changed since the last build into this folder.
 model=/usr/share/pocketsphinx/model/en-us
 stamp=$( (cat "$work/objs.list"; sha256sum "${objs[@]}" tools/voice-mdef.c tools/voice-mdef-prune.py \
-           tools/voice-dict.cpp src/voice/Grammar.cpp src/voice/Voice.h src/frontend/web/voice/Recogniser.c \
+           tools/voice-dict.cpp src/voice/Grammar.cpp src/voice/Voice.h src/voice/Recogniser.h \
+           src/frontend/web/voice/Recogniser.c \
            "$model"/cmudict-en-us.dict "$model"/en-us/*; echo "$out") | sha256sum | cut -c1-16)
 if [ -f "$out/voice.js" ] && [ -f "$out/voice.wasm" ] && [ -f "$out/voice.data" ] &&
    [ "$(cat "$work/stamp" 2>/dev/null)" = "$stamp" ]; then
@@ -116,7 +117,12 @@ python3 tools/voice-mdef-prune.py "$work/mdef.all" "$work/model/voice.dict" "$mo
 # disagree with each other on a few prototypes; they serve speaker adaptation and
 # transforms this model has none of, so the decoder never calls them, and the
 # linker's warnings about them are left out.
-"${cc[@]}" "${cflags[@]}" -c src/frontend/web/voice/Recogniser.c -o "$work/obj/Recogniser.o"
+# The decoder's settings that the window's recogniser runs with come from the shared
+# header, so both weigh a sentence alike.
+defines=()
+wip=$(sed -n 's/.*WordPenalty = "\([^"]*\)";.*/\1/p' src/voice/Recogniser.h)
+[ -n "$wip" ] && defines+=("-DTARMIVO_WORD_PENALTY=\"$wip\"")
+"${cc[@]}" "${cflags[@]}" "${defines[@]}" -c src/frontend/web/voice/Recogniser.c -o "$work/obj/Recogniser.o"
 emcc -O2 "${objs[@]}" "$work/obj/Recogniser.o" -o "$out/voice.js" \
   -sENVIRONMENT=worker,node -sMODULARIZE=1 -sEXPORT_NAME=TarmivoVoice \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \

@@ -18,7 +18,13 @@ static double confidence;
 EMSCRIPTEN_KEEPALIVE int vr_init(void) {
   if (decoder) return 0;
   config = cmd_ln_init(NULL, ps_args(), TRUE, "-hmm", "/model/en-us", "-dict", "/model/voice.dict",
-                       "-logfn", "/dev/null", "-bestpath", "yes", NULL);
+                       "-logfn", "/dev/null", "-bestpath", "yes",
+#ifdef TARMIVO_WORD_PENALTY
+                       /* The window's word insertion penalty (voice::WordPenalty), which the
+                          grammar's garbage loop is weighed against. */
+                       "-wip", TARMIVO_WORD_PENALTY,
+#endif
+                       NULL);
   if (!config) return -1;
   decoder = ps_init(config);
   return decoder ? 0 : -2;
