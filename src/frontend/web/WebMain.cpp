@@ -418,7 +418,8 @@ class TWebGame {
       TGame& game = session_->Game();
       const voice::TUnderstood understood = voice::Understand(words, confidence, voice::ScopeOf(game));
       voice::Carry(game, understood);
-      lastHeard_ = understood.Heard;
+      // As the driver's state says it: the words acted on, or empty.
+      lastHeard_ = understood.Understood ? understood.Heard : std::string();
       lastUnderstood_ = understood.Understood;
     }
     heard_.clear();
