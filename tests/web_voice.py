@@ -193,6 +193,7 @@ def main():
         browser.navigate(url)
         wait_ready(browser)
         turn_voice_on(browser)
+        figures["first press to voice on (ms)"] = round(browser.evaluate("window.tarmivo.voice().readyMs"))
         lines, voice = play_sentence(browser, step)
         if lines != expected:
             fail("the page's log lines %s differ from the native %s" % (lines, expected), browser)
@@ -213,6 +214,7 @@ def main():
         browser.navigate(url)
         wait_ready(browser)
         turn_voice_on(browser)
+        figures["offline, first press to voice on (ms)"] = round(browser.evaluate("window.tarmivo.voice().readyMs"))
         lines, voice = play_sentence(browser, step)
         if lines != expected:
             fail("offline, the page's log lines %s differ from the native %s" % (lines, expected), browser)

@@ -372,13 +372,13 @@
 
   var voice = { state: 'off', worker: null, capture: null, context: null, grammar: null, talking: false,
                 level: 0, heard: null, confidence: 0, ms: null, count: 0, told: false,
-                releasedAt: 0, releaseToWordsMs: null };
+                releasedAt: 0, releaseToWordsMs: null, startedAt: 0, readyMs: null };
   hooks.voice = function () {
     // heard: the recogniser's last words; game: what the game made of the last
     // sentence it was handed ({heard, understood}).
     return { state: voice.state, talking: voice.talking, level: voice.level, heard: voice.heard,
              confidence: voice.confidence, ms: voice.ms, count: voice.count,
-             releaseToWordsMs: voice.releaseToWordsMs,
+             releaseToWordsMs: voice.releaseToWordsMs, readyMs: voice.readyMs,
              game: running ? answer(Module._web_voice_last()) : null };
   };
 
@@ -392,6 +392,7 @@
   // The microphone first: without one, nothing of the recogniser is fetched.
   function voiceStart() {
     voice.state = 'loading';
+    voice.startedAt = performance.now();
     if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia || !window.AudioWorkletNode) {
       voiceFailed('this browser gives the page no microphone');
       return;
@@ -421,6 +422,7 @@
   function voiceReady() {
     if (voice.state !== 'loading' || !voice.capture || !voice.workerReady) return;
     voice.state = 'ready';
+    voice.readyMs = performance.now() - voice.startedAt;
     // Kept for playing offline, now that the player has used them.
     if ('serviceWorker' in navigator && window.location.protocol !== 'file:')
       navigator.serviceWorker.ready.then(function (r) { if (r.active) r.active.postMessage('keep-voice'); });
