@@ -426,7 +426,10 @@
     // Kept for playing offline, now that the player has used them.
     if ('serviceWorker' in navigator && window.location.protocol !== 'file:')
       navigator.serviceWorker.ready.then(function (r) { if (r.active) r.active.postMessage('keep-voice'); });
-    if (!voice.told) message('Voice on: hold Tab (or Talk) and say, for example, "Bravo, climb to four thousand".');
+    if (!voice.told) {
+      var how = touchShown ? 'Talk (or Tab)' : padUsed ? 'Tab (or the left trigger)' : 'Tab';
+      message('Voice on: hold ' + how + ' and say, for example, "Bravo, climb to four thousand".');
+    }
     voice.told = true;
   }
 
