@@ -47,6 +47,10 @@ fi
 # needs, and Python to serve the page.
 if [ "${1:-}" = "--web" ]; then
   PACKAGES=(emscripten node-acorn python3 cmake make)
+  # The page's speech recogniser (tools/web-voice.sh): apt-get source unpacks the
+  # sources of sphinxbase and pocketsphinx with dpkg-dev; the acoustic model and the
+  # dictionary come from pocketsphinx-en-us; a small host program cuts the dictionary.
+  PACKAGES+=(dpkg-dev pocketsphinx-en-us g++)
 fi
 # The browser test drives Debian's chromium (with the browser build above).
 if [ "${1:-}" = "--test" ]; then
