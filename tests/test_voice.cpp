@@ -270,6 +270,20 @@ TEST(Voice, NotUnderstoodChangesNothing) {
   EXPECT_EQ(s.Game().State(), gsShift);
 }
 
+// A session made without voice (the fuzzers' harnesses) makes no recogniser when
+// voice is asked for: it stays off and says why.
+TEST(Voice, SessionWithoutVoiceLoadsNoModel) {
+  TSessionOptions o = Quiet();
+  o.Voice = false;
+  TSession s(o);
+  ToShift(s);
+  EXPECT_FALSE(s.SetVoiceOn(true));
+  ASSERT_NE(s.Voice(), nullptr);
+  EXPECT_FALSE(s.Voice()->On());
+  EXPECT_EQ(s.Voice()->Why(), "not in this run");
+  EXPECT_TRUE(s.Game().TalkKey.empty());
+}
+
 namespace {
 
 // A recogniser that hears what the test tells it, once the test lets it finish.

@@ -18,6 +18,7 @@ TSession::TSession(const TSessionOptions& options, TPlatformServices services) :
   if (options.Sound)
     sound_ = std::make_unique<TSnd>(options.RecordingsLater ? TReadRecordings::Later : TReadRecordings::Now);
   log_.JournalEnabled = options.Journal;
+  voiceAllowed_ = options.Voice;
   if (!options.JournalFile.empty()) log_.JournalFile = options.JournalFile;
   form_ = std::make_unique<TForm1>(seed, &log_, sound_.get());
   // A shift the last run did not live to end comes back as a replay file.
@@ -171,8 +172,9 @@ void Tell(TGame& game, const std::string& text) {
 bool TSession::SetVoiceOn(bool on) {
   if (!voice_ && !on) return true;
   if (!voice_) {
-    std::string why;
-    std::unique_ptr<voice::TRecogniser> recogniser = voice::MakeRecogniser(why);
+    std::string why = "not in this run";
+    std::unique_ptr<voice::TRecogniser> recogniser;
+    if (voiceAllowed_) recogniser = voice::MakeRecogniser(why);
     voice_ = std::make_unique<voice::TListener>(std::move(recogniser), why);
   }
   TGame* game = form_->Game();

@@ -55,6 +55,10 @@ struct TSessionOptions {
   // The journal's file name in the replay folder; empty for the usual one. The page
   // gives each tab its own, so two tabs never write or recover one another's.
   std::string JournalFile;
+  // Without it no speech recogniser is ever made and voice stays off, saying so:
+  // harnesses that run the driver's commands by the million must not load a speech
+  // model for each.
+  bool Voice = true;
 };
 
 class TSession {
@@ -164,6 +168,7 @@ class TSession {
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TAutopilot> autopilot_;
   std::unique_ptr<voice::TListener> voice_;
+  bool voiceAllowed_ = true;
   bool voiceToldWhy_ = false;
   bool voiceToldHow_ = false;
   bool running_ = true;

@@ -66,6 +66,7 @@ class TDriver {
     so.Autopilot = options.autopilot;
     so.Training = options.training;
     so.Journal = options.journal;
+    so.Voice = options.voice;
     session_ = std::make_unique<TSession>(so, std::move(services));
     canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     // The window is shown at once; the timer starts with the first activation.
