@@ -203,6 +203,10 @@ def main():
         if browser.evaluate("window.tarmivo.voice().game") != {"heard": WORDS, "understood": True}:
             fail("the game did not say it understood: %s" % browser.evaluate("window.tarmivo.voice().game"),
                  browser)
+        # The page's state says of voice what the driver's says.
+        said = browser.evaluate("window.tarmivo.state().voice")
+        if said != {"on": True, "listening": False, "heard": WORDS, "understood": True}:
+            fail("the page's state says of voice: %s" % said, browser)
 
         # Offline: the recogniser's files were kept when they were first fetched.
         browser.wait_for("navigator.serviceWorker.controller !== null", timeout=30)

@@ -314,7 +314,12 @@ class TWebGame {
   // The driver's `state` answer, and whether the game still runs (a page outlives
   // its game; the driver ends with it).
   std::string StateJson() {
-    std::string json = GameStateJson(session_->Game(), messages_);
+    TVoiceState voice;
+    voice.On = voiceOn_;
+    voice.Listening = listening_;
+    voice.Heard = lastHeard_;
+    voice.Understood = lastUnderstood_;
+    std::string json = GameStateJson(session_->Game(), messages_, voice);
     messages_.clear();
     json.pop_back();  // the closing brace
     json += std::string(",\"running\":") + (Running() ? "true" : "false") + "}";
@@ -340,6 +345,13 @@ class TWebGame {
   // waits for the next tick.
   std::string VoiceGrammar() const { return voice::Grammar(voice::ScopeOf(session_->Game())); }
   void Heard(std::string words, double confidence) { heard_.emplace_back(std::move(words), confidence); }
+  // The page's recogniser and microphone ready (or gone), and its talk key held; the
+  // shift's help lists what can be said while voice is on.
+  void VoiceStatus(bool on, bool listening) {
+    voiceOn_ = on;
+    listening_ = on && listening;
+    session_->Game().TalkKey = on ? "Tab" : "";
+  }
   const std::string& LastHeard() const { return lastHeard_; }
   bool LastUnderstood() const { return lastUnderstood_; }
 
@@ -491,6 +503,8 @@ class TWebGame {
   std::vector<std::pair<std::string, double>> heard_;  // not yet delivered
   std::string lastHeard_;
   bool lastUnderstood_ = false;
+  bool voiceOn_ = false;
+  bool listening_ = false;
 };
 
 std::unique_ptr<TWebGame> g_game;
@@ -663,6 +677,10 @@ EMSCRIPTEN_KEEPALIVE const char* web_voice_grammar() {
 // The words the recogniser heard (lower case; empty when none) and how sure it is.
 EMSCRIPTEN_KEEPALIVE void web_voice_heard(const char* words, double confidence) {
   if (g_game) g_game->Heard(words ? words : "", confidence);
+}
+// The page's voice turned on or off, and its talk key held or let go.
+EMSCRIPTEN_KEEPALIVE void web_voice_status(int on, int listening) {
+  if (g_game) g_game->VoiceStatus(on != 0, listening != 0);
 }
 // The last sentence the game acted on or refused: {heard, understood}.
 EMSCRIPTEN_KEEPALIVE const char* web_voice_last() {

@@ -386,6 +386,7 @@
     if (voice.state === 'failed') return;
     voice.state = 'failed';
     if (voice.worker) voice.worker.terminate();
+    if (running) Module._web_voice_status(0, 0);
     message('Voice off: ' + why + '.');
   }
 
@@ -423,6 +424,7 @@
     if (voice.state !== 'loading' || !voice.capture || !voice.workerReady) return;
     voice.state = 'ready';
     voice.readyMs = performance.now() - voice.startedAt;
+    if (running) Module._web_voice_status(1, 0);
     // Kept for playing offline, now that the player has used them.
     if ('serviceWorker' in navigator && window.location.protocol !== 'file:')
       navigator.serviceWorker.ready.then(function (r) { if (r.active) r.active.postMessage('keep-voice'); });
@@ -465,6 +467,7 @@
     if (voice.state === 'off' && down) voiceStart();
     if (voice.state !== 'ready') return;
     voice.talking = down;
+    Module._web_voice_status(1, down ? 1 : 0);
     if (down) {
       // The grammar follows the scope: sent again only when the aircraft changed.
       var grammar = UTF8ToString(Module._web_voice_grammar());
