@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version of the game into build-web/ (index.html, tarmivo.js,
-# tarmivo.wasm, tarmivo.data) and says how to serve it; installs what is missing
+# tarmivo.wasm, tarmivo.data, and the recogniser's voice.*) and says how to serve it; installs what is missing
 # first (Debian's emscripten). With --serve it also serves the page on 127.0.0.1
 # ($PORT, default 8000) until interrupted. See docs/web.md.
 set -euo pipefail
@@ -26,6 +26,12 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   emcmake cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 fi
 cmake --build "$BUILD" -j"$(nproc)"
+# The speech recogniser, fetched by the page only when the player first talks.
+# Without it the page plays as before and says why voice is off.
+if ! tools/web-voice.sh "$BUILD"; then
+  echo "web.sh: the speech recogniser was not built; the page will play without voice" >&2
+  rm -f "$BUILD"/voice.js "$BUILD"/voice.wasm "$BUILD"/voice.data
+fi
 port=${PORT:-8000}
 echo
 echo "Built $BUILD/: index.html, tarmivo.js, tarmivo.wasm, tarmivo.data"

@@ -86,6 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   TSessionOptions options;
   options.Seed = 1;
   options.Journal = false;
+  options.Voice = false;  // a replay never speaks; no speech model in the fuzzer
   TPlatformServices services;
   services.ShowMessage = [](const std::string&) { ++g_messages; };
   services.Audio = std::make_unique<TSilentAudioBackend>();

@@ -66,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.seed = 1;
   options.maxTicks = MaxTicks;
   options.paintEvery = PaintEvery;
+  // The fuzzer finds the word `voice` soon; loading the speech model (25 MB) for
+  // every input would take most of a second each.
+  options.voice = false;
   RunHeadless(lines, out, err, options);
   // Saved replays and careers would pile up over a million runs.
   std::error_code ec;

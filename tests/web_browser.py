@@ -265,8 +265,10 @@ def wait_until(done, seconds=10):
 
 
 def program_bytes(web_dir):
-    """The program, its service worker and its manifest: what a visit must fetch before it can play."""
-    names = [n for n in os.listdir(web_dir) if n.endswith((".wasm", ".js", ".webmanifest"))]
+    """The program, its service worker and its manifest: what a visit must fetch before it can play.
+    The speech recogniser (voice*) is fetched only by a player who talks, and not counted."""
+    names = [n for n in os.listdir(web_dir)
+             if n.endswith((".wasm", ".js", ".webmanifest")) and not n.startswith("voice")]
     return sum(os.path.getsize(os.path.join(web_dir, n)) for n in names), sorted(names)
 
 

@@ -24,13 +24,15 @@ declare -A allowed=(
   [game]="base platform ui sound sim replay"
   [autopilot]="base platform ui sound sim replay game"
   [report]="base platform ui sound sim replay game"
-  [app]=". base platform ui sound sim replay game autopilot report"
-  [frontend/window]=". app base platform platform/sdl platform/alsa ui sound sim replay game autopilot report"
-  [frontend/headless]=". app base platform platform/silent ui sound sim replay game autopilot report"
-  [frontend/web]=". app base platform platform/silent ui sound sim replay game autopilot report"
+  [voice]="base platform ui sound sim replay game autopilot"
+  [voice/sphinx]="base platform voice"
+  [app]=". base platform ui sound sim replay game autopilot report voice"
+  [frontend/window]=". app base platform platform/sdl platform/alsa ui sound sim replay game autopilot report voice"
+  [frontend/headless]=". app base platform platform/silent ui sound sim replay game autopilot report voice"
+  [frontend/web]=". app base platform platform/silent ui sound sim replay game autopilot report voice"
   # main.cpp: the command line picks a front end.
-  [frontend]=". app base platform ui sound sim replay game autopilot report frontend/window frontend/headless"
-  [testkit]=". app base platform platform/silent ui sound sim replay game autopilot report frontend/headless"
+  [frontend]=". app base platform ui sound sim replay game autopilot report voice frontend/window frontend/headless"
+  [testkit]=". app base platform platform/silent ui sound sim replay game autopilot report voice frontend/headless"
 )
 
 status=0

@@ -35,10 +35,22 @@ if [ "${1:-}" = "--test" ]; then
   PACKAGES+=(festival festvox-kallpc16k festvox-us-slt-hts)
 fi
 
+# Spoken clearances: the recogniser the game builds against when it is there (the game
+# builds and plays without it), its US English model, and for the tests and
+# tools/measure-voice.py the voices that speak to it and sox to mix in noise.
+PACKAGES+=(libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us)
+if [ "${1:-}" = "--test" ]; then
+  PACKAGES+=(espeak-ng sox festival festvox-kallpc16k festvox-us-slt-hts)
+fi
+
 # The browser build (./web.sh): Debian's emscripten, the node module its optimiser
 # needs, and Python to serve the page.
 if [ "${1:-}" = "--web" ]; then
   PACKAGES=(emscripten node-acorn python3 cmake make)
+  # The page's speech recogniser (tools/web-voice.sh): apt-get source unpacks the
+  # sources of sphinxbase and pocketsphinx with dpkg-dev; the acoustic model and the
+  # dictionary come from pocketsphinx-en-us; a small host program cuts the dictionary.
+  PACKAGES+=(dpkg-dev pocketsphinx-en-us g++)
 fi
 # The browser test drives Debian's chromium (with the browser build above).
 if [ "${1:-}" = "--test" ]; then

@@ -6,7 +6,10 @@
 #include "base/Bitmap.h"
 #include "platform/Platform.h"
 #include "replay/ShiftLog.h"
+#include "sim/Radar.h"
 #include "sound/RadioSound.h"
+#include "voice/Listener.h"
+#include "voice/Recogniser.h"
 
 TSession::TSession(const TSessionOptions& options, TPlatformServices services) : platform_(std::move(services)) {
   const unsigned long long* seed = options.Seed ? &*options.Seed : nullptr;
@@ -15,6 +18,7 @@ TSession::TSession(const TSessionOptions& options, TPlatformServices services) :
   if (options.Sound)
     sound_ = std::make_unique<TSnd>(options.RecordingsLater ? TReadRecordings::Later : TReadRecordings::Now);
   log_.JournalEnabled = options.Journal;
+  voiceAllowed_ = options.Voice;
   if (!options.JournalFile.empty()) log_.JournalFile = options.JournalFile;
   form_ = std::make_unique<TForm1>(seed, &log_, sound_.get());
   // A shift the last run did not live to end comes back as a replay file.
@@ -33,6 +37,7 @@ TSession::~TSession() {
   // A program that ends in order ends its shift as an abandoned one; only a death it
   // does not live through leaves the journal.
   log_.EndJournal();
+  voice_.reset();
   autopilot_.reset();
   form_.reset();
   sound_.reset();
@@ -43,6 +48,8 @@ void TSession::Activate() { form_->FormActivate(); }
 bool TSession::TimerEvent(const std::function<void()>& afterTick) {
   if (!running_) return false;
   PumpAudioEvents();
+  // A sentence decoded since the last tick acts before this one, as a key would.
+  if (voice_ && form_->Game()) voice_->Deliver(*form_->Game());
   form_->OnTimer();
   if (autopilot_ && form_->Game()) autopilot_->AfterTick(*form_->Game());
   if (afterTick) afterTick();
@@ -146,4 +153,67 @@ void TSession::AfterEvent() {
   form_->DispatchPostedMessages();
   if (form_->Terminated()) running_ = false;
   if (form_->CloseRequested()) Quit();
+}
+
+// ---- spoken clearances ----
+
+namespace {
+
+// The status line during a shift, the main menu's notice otherwise.
+void Tell(TGame& game, const std::string& text) {
+  if (game.State() == gsShift && game.GetRadar())
+    game.GetRadar()->SetMessage(text);
+  else
+    game.SetNotice(gsMainMenu, text);
+}
+
+}  // namespace
+
+bool TSession::SetVoiceOn(bool on) {
+  if (!voice_ && !on) return true;
+  if (!voice_) {
+    std::string why = "not in this run";
+    std::unique_ptr<voice::TRecogniser> recogniser;
+    if (voiceAllowed_) recogniser = voice::MakeRecogniser(why);
+    voice_ = std::make_unique<voice::TListener>(std::move(recogniser), why);
+  }
+  TGame* game = form_->Game();
+  if (!voice_->SetOn(on)) {
+    if (!voiceToldWhy_ && game) Tell(*game, "voice off: " + voice_->Why());
+    voiceToldWhy_ = true;
+    return false;
+  }
+  if (on && !voiceToldHow_ && game) Tell(*game, "voice on: hold " + TalkKeyName + " and talk");
+  if (on) voiceToldHow_ = true;
+  if (game) game->TalkKey = on ? TalkKeyName : "";
+  return true;
+}
+
+void TSession::VoiceUnavailable(const std::string& why) {
+  if (voice_) voice_->SetOn(false);
+  if (!voiceToldWhy_ && form_->Game()) Tell(*form_->Game(), "voice off: " + why);
+  voiceToldWhy_ = true;
+}
+
+void TSession::TalkPressed() {
+  if (!voice_ || !voice_->On() || !form_->Game()) return;
+  if (sound_) {
+    sound_->Voice.Stop();
+    sound_->VoiceTick.Stop();
+  }
+  voice_->Press(*form_->Game());
+}
+
+void TSession::TalkFrames(const std::int16_t* samples, std::size_t count) {
+  if (voice_) voice_->Feed(samples, count);
+}
+
+void TSession::TalkReleased() {
+  if (voice_) voice_->Release();
+}
+
+void TSession::HearNow() {
+  if (!running_ || !voice_ || !form_->Game()) return;
+  voice_->Wait();
+  if (voice_->Deliver(*form_->Game())) AfterEvent();
 }

@@ -9,6 +9,8 @@
 // hook, audio backend, mixer; each has a safe stand-in), then loops: TimerEvent() when the 100 ms
 // deadline is due, Key()/Char() for input, and Paint() whenever NeedsPaint().
 // Everything runs on the front end's one thread.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +23,9 @@
 
 class TAutopilot;
 class TSnd;
+namespace voice {
+class TListener;
+}
 
 class TGame;
 
@@ -50,6 +55,10 @@ struct TSessionOptions {
   // The journal's file name in the replay folder; empty for the usual one. The page
   // gives each tab its own, so two tabs never write or recover one another's.
   std::string JournalFile;
+  // Without it no speech recogniser is ever made and voice stays off, saying so:
+  // harnesses that run the driver's commands by the million must not load a speech
+  // model for each.
+  bool Voice = true;
 };
 
 class TSession {
@@ -122,6 +131,28 @@ class TSession {
   // Hands the play to an autopilot (nullptr takes it back).
   void SetAutopilot(std::unique_ptr<TAutopilot> pilot);
 
+  // Spoken clearances (voice/Listener.h). The recogniser is made when voice is first
+  // turned on, so a player who never speaks never loads its model. Turning it on
+  // without a recogniser leaves it off and says why, once; the first time it comes
+  // on, one line says how to talk.
+  bool SetVoiceOn(bool on);
+  // The push-to-talk key's name as the player knows it, for the help and the hint.
+  std::string TalkKeyName = "Tab";
+  // The front end cannot hear the player (no microphone): voice goes off, saying why
+  // once.
+  void VoiceUnavailable(const std::string& why);
+  // Null until voice was first turned on.
+  const voice::TListener* Voice() const { return voice_.get(); }
+  // The talk key (or the page's button, a pad's trigger) held and let go, and the
+  // microphone's 16 kHz mono frames in between. While the player talks the pilots
+  // are cut off, as on a real radio.
+  void TalkPressed();
+  void TalkFrames(const std::int16_t* samples, std::size_t count);
+  void TalkReleased();
+  // For the script driver: waits for the recogniser, then carries out what it heard
+  // as a player's keys, at once.
+  void HearNow();
+
   static constexpr int ClientWidth = TForm1::ClientWidth;
   static constexpr int ClientHeight = TForm1::ClientHeight;
 
@@ -136,5 +167,9 @@ class TSession {
   std::unique_ptr<TSnd> sound_;
   std::unique_ptr<TForm1> form_;
   std::unique_ptr<TAutopilot> autopilot_;
+  std::unique_ptr<voice::TListener> voice_;
+  bool voiceAllowed_ = true;
+  bool voiceToldWhy_ = false;
+  bool voiceToldHow_ = false;
   bool running_ = true;
 };

@@ -109,7 +109,8 @@ bool GiveClearance(TGame& game, TAirplane& a, const TClearance& c, std::vector<s
   };
   if (c.Level > 0) levelKeys();
   if (c.Turn != tdNone) {
-    const int steps = StepsBetween(a.Heading, c.Target, c.Turn);
+    // A hold is one step past the full circle the same way.
+    const int steps = c.Hold ? 9 : StepsBetween(a.Heading, c.Target, c.Turn);
     for (int k = 0; k < steps; ++k) {
       if (c.Turn == tdLeft) {
         game.ArrowLeft();

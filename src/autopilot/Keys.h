@@ -22,6 +22,9 @@ struct TClearance {
   THeading Target = 0;
   TTurnDirection Turn = tdNone;
   int Level = 0;
+  // A hold the Turn's way at the next VOR (Target is then the present heading): the
+  // autopilot's routes never ask for one, a spoken clearance may.
+  bool Hold = false;
 };
 
 // The clearance for the cell ahead at `level`, with the heading to take up from the
@@ -31,9 +34,9 @@ TClearance ClearanceFrom(const TRoute& route, int level, THeading present, std::
 // At leg i the aircraft flies the leg's heading; the next grid point is leg i + 1.
 TClearance ClearanceAt(const TRoute& route, std::size_t i);
 
-// Selects the aircraft, builds the clearance with the arrow keys and issues it, and
-// writes each key to `log` as the shift log writes it. False when the aircraft could
-// not be selected.
+// Selects the aircraft, builds the clearance with the fewest arrow keys and issues it,
+// and writes each key to `log` as the shift log writes it. False when the aircraft
+// could not be selected.
 bool GiveClearance(TGame& game, TAirplane& a, const TClearance& c, std::vector<std::string>& log);
 // Whether the aircraft already flies as the clearance says.
 bool ClearanceInForce(const TAirplane& a, const TClearance& c);

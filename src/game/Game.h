@@ -173,6 +173,9 @@ class TGame : public TShiftEvaluation {
   // Whose buttons the texts name: a pad once one was used, else the touch page's,
   // else the keyboard's. Every text that tells the player what to press asks here.
   TDevice Device() const { return PadUsed ? TDevice::Pad : TouchUsed ? TDevice::Touch : TDevice::Keys; }
+  // The push-to-talk key's name while the player speaks clearances (empty while voice
+  // is off): the shift's help then lists what can be said.
+  std::string TalkKey;
   // The letter (capital) of the aircraft a letter key selected last; 0 before one.
   char LastSelected = 0;
   void PadMenuLine(int delta);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <cctype>
+
 #include "game/Evaluation.h"
 #include "game/Game.h"
 #include "game/MainMenu.h"
@@ -273,21 +275,42 @@ void TGame::DrawHelp() const {
   DrawSmallText(c, TextLeft, y, "RADAR DISH: IT ONLY TURNS", text);
   y += Pitch + Gap;
 
-  DrawSmallText(c, Left, y, "THE SCORE", heading);
-  y += Pitch;
-  DrawSmallText(c, Left, y, "SHIFTS: 15 MINUTES, 10 AS TRAINEE AND", text);
-  y += Pitch;
-  DrawSmallText(c, Left, y, "GRAVEYARD. ONE PAYS A TENTH OF SALARY.", text);
-  y += Pitch;
-  // An evaluation minute is six seconds of play, not sixty: the player is told the
-  // time on the clock that costs the promotion, from the rule itself.
-  const int promotionSeconds = PromotionMinutes * EvaluationMinuteTicks / TicksPerSecond;
-  DrawSmallText(c, Left, y, "PROMOTED: NO CRASH, UNDER " + std::to_string(promotionSeconds) + " SECONDS", text);
-  y += Pitch;
-  DrawSmallText(c, Left, y, "OF CONFLICT, OF DELAY (ALL PLANES).", text);
-  y += Pitch;
-  DrawSmallText(c, Left, y, "A CRASH ENDS THE CAREER.", text);
-  y += Pitch + Gap;
+  if (!TalkKey.empty() && helpFrom_ == gsShift) {
+    // While the player speaks to the pilots, what can be said takes the score's place.
+    // A key named by a sign the block font lacks is named by its role instead.
+    std::string key = TalkKey;
+    for (char& ch : key) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    for (char ch : key)
+      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != ' ') key = "THE TALK KEY";
+    // Whose buttons the texts name: the pad talks with its left trigger, the touch
+    // page with its Talk button.
+    if (Device() == TDevice::Pad) key = "LEFT TRIGGER";
+    if (Device() == TDevice::Touch) key = "TALK";
+    DrawSmallText(c, Left, y, "SPEAKING, " + key + " HELD", heading);
+    y += Pitch;
+    for (const char* line : {"BRAVO OR DELTA 123, THEN ONE OR BOTH:", "TURN LEFT HEADING 270, HOLD RIGHT AT",
+                             "VOR, DESCEND TO 2000, CLEARED TO LAND.", "OR: SAY HEADING AND ALTITUDE, CANCEL"}) {
+      DrawSmallText(c, Left, y, line, text);
+      y += Pitch;
+    }
+    y += Gap;
+  } else {
+    DrawSmallText(c, Left, y, "THE SCORE", heading);
+    y += Pitch;
+    DrawSmallText(c, Left, y, "SHIFTS: 15 MINUTES, 10 AS TRAINEE AND", text);
+    y += Pitch;
+    DrawSmallText(c, Left, y, "GRAVEYARD. ONE PAYS A TENTH OF SALARY.", text);
+    y += Pitch;
+    // An evaluation minute is six seconds of play, not sixty: the player is told the
+    // time on the clock that costs the promotion, from the rule itself.
+    const int promotionSeconds = PromotionMinutes * EvaluationMinuteTicks / TicksPerSecond;
+    DrawSmallText(c, Left, y, "PROMOTED: NO CRASH, UNDER " + std::to_string(promotionSeconds) + " SECONDS", text);
+    y += Pitch;
+    DrawSmallText(c, Left, y, "OF CONFLICT, OF DELAY (ALL PLANES).", text);
+    y += Pitch;
+    DrawSmallText(c, Left, y, "A CRASH ENDS THE CAREER.", text);
+    y += Pitch + Gap;
+  }
   const TDevice device = Device();
   DrawSmallTextCentred(c, 0, std::min(y, 522),
                        device == TDevice::Pad     ? "ANY KEY OR BUTTON TO GO BACK"

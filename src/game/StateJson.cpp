@@ -99,7 +99,7 @@ void RadarJson(TJson& j, const TRadar& r) {
 
 }  // namespace
 
-std::string GameStateJson(const TGame& g, const std::vector<std::string>& messages) {
+std::string GameStateJson(const TGame& g, const std::vector<std::string>& messages, const TVoiceState& voice) {
   TJson j;
   j.BeginObject();
   WriteScreenJson(j, g);
@@ -119,6 +119,13 @@ std::string GameStateJson(const TGame& g, const std::vector<std::string>& messag
   j.Key("messages").BeginArray();
   for (const auto& m : messages) j.Value(m);
   j.EndArray();
+  j.Key("voice").BeginObject();
+  j.Field("on", voice.On);
+  j.Field("listening", voice.Listening);
+  j.Field("heard", voice.Heard);
+  j.Field("understood", voice.Understood);
+  if (voice.LatencyMs) j.Field("latencyMs", std::int64_t(*voice.LatencyMs + 0.5));
+  j.EndObject();
   j.Key("radar");
   if (const TRadar* r = g.GetRadar()) RadarJson(j, *r); else j.Null();
   if (const TTraining* t = g.Training()) {

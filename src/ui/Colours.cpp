@@ -86,6 +86,11 @@ bool& RumbleFlag() {
   return flag;
 }
 
+TVoiceSettings& VoiceStorage() {
+  static TVoiceSettings settings;
+  return settings;
+}
+
 bool SettingsFileExists() {
   return Platform::FileExists(PathStorage());
 }
@@ -146,6 +151,7 @@ const std::string& SettingsPath() { return PathStorage(); }
 bool GameVolumeAsked() { return GameVolumeFlag(); }
 
 bool RumbleWanted() { return RumbleFlag(); }
+const TVoiceSettings& VoiceSettings() { return VoiceStorage(); }
 void SetSettingsPath(const std::string& path) { PathStorage() = path; }
 
 void SetC64Colours() {
@@ -194,6 +200,10 @@ void LoadColourScheme() {
   for (char& c : volume) c = char(std::tolower(static_cast<unsigned char>(c)));
   GameVolumeFlag() = volume == "game";
   RumbleFlag() = !ini.ValueExists("Main", "Rumble") || ini.ReadString("Main", "Rumble", "") != "0";
+  TVoiceSettings& voice = VoiceStorage();
+  voice.Enabled = !ini.ValueExists("Main", "Voice") || ini.ReadString("Main", "Voice", "") != "0";
+  voice.TalkKey = ini.ReadString("Main", "TalkKey", voice.TalkKey);
+  voice.OpenMic = ini.ReadString("Main", "OpenMic", "") == "1";
   const std::string scheme = ini.ReadString("Main", "ColorScheme", "");
   ColourSchemeName = scheme == "ATARI" ? "ATARI" : "C64";
   if (scheme.empty() || !ini.SectionExists(scheme)) {

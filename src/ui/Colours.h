@@ -79,6 +79,15 @@ bool GameVolumeAsked();
 // [Main] Rumble=0 (as last loaded) turns a gamepad's rumble off; without the key, or
 // with any other value, pads rumble. Like Volume, the key is the player's to add.
 bool RumbleWanted();
+// Spoken clearances, from [Main]: Voice=0 turns them off; TalkKey names the push-to-talk
+// key (SDL's key name, "Tab" unless set); OpenMic=1 listens without the key, a
+// sentence starting and ending where the voice does.
+struct TVoiceSettings {
+  bool Enabled = true;
+  std::string TalkKey = "Tab";
+  bool OpenMic = false;
+};
+const TVoiceSettings& VoiceSettings();
 
 void SetC64Colours();
 void SetAtariColours();

@@ -5,10 +5,15 @@
 
 #include "frontend/headless/StateHash.h"
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "app/Session.h"
 #include "autopilot/Autopilot.h"
@@ -24,6 +29,8 @@
 #include "replay/ShiftLog.h"
 #include "sim/Radar.h"
 #include "platform/DataFiles.h"
+#include "voice/Listener.h"
+#include "voice/SpeechWav.h"
 
 namespace {
 
@@ -59,6 +66,7 @@ class TDriver {
     so.Autopilot = options.autopilot;
     so.Training = options.training;
     so.Journal = options.journal;
+    so.Voice = options.voice;
     session_ = std::make_unique<TSession>(so, std::move(services));
     canvas_.SetSize(TSession::ClientWidth, TSession::ClientHeight);
     // The window is shown at once; the timer starts with the first activation.
@@ -154,7 +162,7 @@ class TDriver {
         dialogAnswers_.push_back(path);
       }
     } else if (cmd == "state") {
-      out_ << GameStateJson(session_->Game(), messages_) << "\n";
+      out_ << GameStateJson(session_->Game(), messages_, VoiceState()) << "\n";
       messages_.clear();
     } else if (cmd == "log") {
       TJson j;
@@ -215,6 +223,44 @@ class TDriver {
 
   void Paint() { session_->Paint(canvas_); }
 
+  TVoiceState VoiceState() const {
+    TVoiceState v;
+    if (const voice::TListener* l = session_->Voice()) {
+      v.On = l->On();
+      v.Listening = l->Listening();
+      v.Heard = l->Heard();
+      v.Understood = l->Understood();
+      v.LatencyMs = voiceLatencyMs_;
+    }
+    return v;
+  }
+
+  // `voice FILE [paced]`: the sentence in the file, heard while the talk key is held
+  // and then let go; what was understood is carried out before the next command.
+  // Paced, the frames come at the pace of speech, so that the time from the release to
+  // the clearance is what a player would wait.
+  void Hear(const std::string& path, bool paced) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::int16_t> samples;
+    std::string error;
+    if (!in.is_open() || !voice::SpeechFromWav(bytes.data(), bytes.size(), samples, &error))
+      err_ << "tarmivo: voice: " << QuoteLine(path) << ": " << (in.is_open() ? error : "cannot be read") << "\n";
+    using Clock = std::chrono::steady_clock;
+    session_->TalkPressed();
+    constexpr std::size_t chunk = voice::SampleRate / 10;
+    const Clock::time_point start = Clock::now();
+    for (std::size_t at = 0; at < samples.size(); at += chunk) {
+      if (paced) std::this_thread::sleep_until(start + std::chrono::milliseconds(at * 1000 / voice::SampleRate));
+      session_->TalkFrames(samples.data() + at, std::min(chunk, samples.size() - at));
+    }
+    const Clock::time_point released = Clock::now();
+    session_->TalkReleased();
+    session_->HearNow();
+    voiceLatencyMs_ = std::chrono::duration<double, std::milli>(Clock::now() - released).count();
+    AfterEvent();
+  }
+
   std::ostream& out_;
   std::optional<unsigned long long> maxTicks_;
   unsigned long long ticksRun_ = 0;
@@ -225,9 +271,28 @@ class TDriver {
   TCanvas canvas_;
   std::vector<std::string> messages_;
   std::deque<std::optional<std::string>> dialogAnswers_;
+  std::optional<double> voiceLatencyMs_;
 };
 
-bool TDriver::ExtraCommand(const std::string& cmd, const std::vector<std::string>& args, const std::string&) {
+bool TDriver::ExtraCommand(const std::string& cmd, const std::vector<std::string>& args, const std::string& line) {
+  if (cmd == "voice") {
+    if (args.size() == 1 && (args[0] == "on" || args[0] == "off")) {
+      session_->SetVoiceOn(args[0] == "on");
+      return true;
+    }
+    if (args.empty()) throw TBadLine{"voice takes 'on', 'off' or a WAV file"};
+    // The file name is the rest of the line, so that it may hold blanks; a last word
+    // "paced" feeds it at the pace of speech.
+    std::string path = line.substr(line.find_first_not_of(" \t", line.find("voice") + 5));
+    while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+    const bool paced = args.size() > 1 && args.back() == "paced";
+    if (paced) {
+      path.resize(path.size() - 5);
+      while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+    }
+    Hear(path, paced);
+    return true;
+  }
   if (cmd == "autopilot") {
     // on: it plays shifts; career: menus too; off: the keys are the script's again.
     if (args.size() != 1 || (args[0] != "on" && args[0] != "off" && args[0] != "career"))

@@ -25,6 +25,8 @@ struct THeadlessOptions {
   // The running shift's journal and the recovery of one left behind, as in the
   // window; the program turns it on, harnesses in one process leave it off.
   bool journal = false;
+  // For fuzzing: false keeps voice off (`voice on` loads no speech model).
+  bool voice = true;
 };
 
 // Runs the script to its end; returns the process exit status (0, or 2 for a bad

@@ -11,7 +11,7 @@ target_link_libraries(tarmivo_web PRIVATE tarmivo_core)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/frontend/web)
 set_target_properties(tarmivo_web PROPERTIES OUTPUT_NAME tarmivo SUFFIX .js
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-                                             LINK_DEPENDS "${WEB_DIR}/page.js;${WEB_DIR}/index.html;${WEB_DIR}/sw.js.in;${WEB_DIR}/manifest.webmanifest;${CMAKE_SOURCE_DIR}/README.md;${CMAKE_SOURCE_DIR}/data/icons/192x192/tarmivo.png;${CMAKE_SOURCE_DIR}/data/icons/512x512/tarmivo.png;${CMAKE_SOURCE_DIR}/tools/web-build-id.cmake")
+                                             LINK_DEPENDS "${WEB_DIR}/voice/voice-worker.js;${WEB_DIR}/voice/voice-capture.js;${WEB_DIR}/page.js;${WEB_DIR}/index.html;${WEB_DIR}/sw.js.in;${WEB_DIR}/manifest.webmanifest;${CMAKE_SOURCE_DIR}/README.md;${CMAKE_SOURCE_DIR}/data/icons/192x192/tarmivo.png;${CMAKE_SOURCE_DIR}/data/icons/512x512/tarmivo.png;${CMAKE_SOURCE_DIR}/tools/web-build-id.cmake")
 target_link_options(tarmivo_web PRIVATE
   -fwasm-exceptions
   -sENVIRONMENT=web
@@ -41,6 +41,10 @@ add_dependencies(tarmivo_web tarmivo_web_sounds)
 # makes a new build, with a new name.
 add_custom_command(TARGET tarmivo_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.md
+  # The recogniser's page files; the recogniser itself (voice.js, voice.wasm,
+  # voice.data) is built beside them by tools/web-voice.sh, which web.sh runs.
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/voice/voice-worker.js ${CMAKE_BINARY_DIR}/voice-worker.js
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/voice/voice-capture.js ${CMAKE_BINARY_DIR}/voice-capture.js
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/manifest.webmanifest
           ${CMAKE_BINARY_DIR}/manifest.webmanifest
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/data/icons/192x192/tarmivo.png

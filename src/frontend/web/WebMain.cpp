@@ -38,6 +38,7 @@
 #include "report/Picture.h"
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
+#include "voice/Voice.h"
 
 namespace {
 
@@ -313,7 +314,12 @@ class TWebGame {
   // The driver's `state` answer, and whether the game still runs (a page outlives
   // its game; the driver ends with it).
   std::string StateJson() {
-    std::string json = GameStateJson(session_->Game(), messages_);
+    TVoiceState voice;
+    voice.On = voiceOn_;
+    voice.Listening = listening_;
+    voice.Heard = lastHeard_;
+    voice.Understood = lastUnderstood_;
+    std::string json = GameStateJson(session_->Game(), messages_, voice);
     messages_.clear();
     json.pop_back();  // the closing brace
     json += std::string(",\"running\":") + (Running() ? "true" : "false") + "}";
@@ -334,6 +340,20 @@ class TWebGame {
     return buf;
   }
   void ResetTimerStats() { times_.clear(); }
+
+  // Spoken clearances: the grammar of the scope now, and a sentence heard, which
+  // waits for the next tick.
+  std::string VoiceGrammar() const { return voice::Grammar(voice::ScopeOf(session_->Game())); }
+  void Heard(std::string words, double confidence) { heard_.emplace_back(std::move(words), confidence); }
+  // The page's recogniser and microphone ready (or gone), and its talk key held; the
+  // shift's help lists what can be said while voice is on.
+  void VoiceStatus(bool on, bool listening) {
+    voiceOn_ = on;
+    listening_ = on && listening;
+    session_->Game().TalkKey = on ? "Tab" : "";
+  }
+  const std::string& LastHeard() const { return lastHeard_; }
+  bool LastUnderstood() const { return lastUnderstood_; }
 
  private:
   TPlatformServices Services() {
@@ -411,9 +431,24 @@ class TWebGame {
   // One timer event with its paint and the picture put on the canvas, timed.
   void TimedEvent() {
     const double start = NowMs();
+    DeliverHeard();
     session_->TimerEvent();
     AfterEvent();
     times_.push_back(NowMs() - start);
+  }
+
+  // The sentences the page's recogniser heard since the last tick, acted on before
+  // this one as the player's own keys (or "SAY AGAIN"), as the window's are.
+  void DeliverHeard() {
+    for (const auto& [words, confidence] : heard_) {
+      TGame& game = session_->Game();
+      const voice::TUnderstood understood = voice::Understand(words, confidence, voice::ScopeOf(game));
+      voice::Carry(game, understood);
+      // As the driver's state says it: the words acted on, or empty.
+      lastHeard_ = understood.Understood ? understood.Heard : std::string();
+      lastUnderstood_ = understood.Understood;
+    }
+    heard_.clear();
   }
 
   void AfterEvent() {
@@ -465,6 +500,11 @@ class TWebGame {
   std::vector<double> times_;
   std::uint8_t lastState_ = gsTitle;
   TStringList pictured_;  // the log of the picture last shown
+  std::vector<std::pair<std::string, double>> heard_;  // not yet delivered
+  std::string lastHeard_;
+  bool lastUnderstood_ = false;
+  bool voiceOn_ = false;
+  bool listening_ = false;
 };
 
 std::unique_ptr<TWebGame> g_game;
@@ -615,6 +655,40 @@ EMSCRIPTEN_KEEPALIVE const char* web_touch() {
     }
   }
   j.EndArray();
+  j.EndObject();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
+// The shift's log so far, one line a string, as the driver's `log` answers.
+EMSCRIPTEN_KEEPALIVE const char* web_log() {
+  if (!g_game) return "null";
+  TJson j;
+  j.BeginArray();
+  for (const auto& line : g_game->Session().Log().Memo) j.Value(line);
+  j.EndArray();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
+// The JSGF grammar of what can be said to the aircraft on the scope now.
+EMSCRIPTEN_KEEPALIVE const char* web_voice_grammar() {
+  g_answer = g_game ? g_game->VoiceGrammar() : std::string();
+  return g_answer.c_str();
+}
+// The words the recogniser heard (lower case; empty when none) and how sure it is.
+EMSCRIPTEN_KEEPALIVE void web_voice_heard(const char* words, double confidence) {
+  if (g_game) g_game->Heard(words ? words : "", confidence);
+}
+// The page's voice turned on or off, and its talk key held or let go.
+EMSCRIPTEN_KEEPALIVE void web_voice_status(int on, int listening) {
+  if (g_game) g_game->VoiceStatus(on != 0, listening != 0);
+}
+// The last sentence the game acted on or refused: {heard, understood}.
+EMSCRIPTEN_KEEPALIVE const char* web_voice_last() {
+  if (!g_game) return "null";
+  TJson j;
+  j.BeginObject();
+  j.Field("heard", g_game->LastHeard());
+  j.Field("understood", g_game->LastUnderstood());
   j.EndObject();
   g_answer = j.Str();
   return g_answer.c_str();

@@ -28,6 +28,8 @@
     pickerEntries: function () { return answer(Module._web_picker_entries()); },
     files: function () { return answer(Module._web_files()); },
     state: function () { return answer(Module._web_state()); },
+    // The shift's log so far, as the driver's `log` prints it.
+    log: function () { return answer(Module._web_log()); },
     // Resolves once every saved file has reached IndexedDB.
     whenSaved: function () { return new Promise(function (resolve) { afterStored(resolve); }); },
     // The sound's state: 'none' before the first key or click (or without WebAudio),
@@ -178,6 +180,7 @@
   }
 
   function onKey(e) {
+    if (onTalkKey(e)) return;
     if (!gameHasFocus()) return;
     startAudio();
     if (e.key === 'Enter' && e.altKey) {
@@ -285,6 +288,8 @@
   // start, back.
   var padButtons = [0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 9, 8];
   var padsPresent = {}, padHeld = 0, padUsed = false;
+  // The left trigger is the pad's talk key, held as Tab is.
+  var PAD_TALK = 6, padTalking = false;
 
   function standardPads() {
     var all = navigator.getGamepads ? navigator.getGamepads() : [];
@@ -302,9 +307,11 @@
     if (!running) return;
     var pads;
     try { pads = standardPads(); } catch (err) { return; }
-    var present = {}, held = 0, x = 0, y = 0;
+    var present = {}, held = 0, x = 0, y = 0, talking = false;
     pads.forEach(function (p) {
       present[p.index] = true;
+      var trigger = p.buttons[PAD_TALK];
+      if (trigger && (trigger.pressed || trigger.value > 0.5)) talking = true;
       if (!padsPresent[p.index]) Module._web_pad_connected(1);
       for (var b = 0; b < padButtons.length; ++b) {
         var button = p.buttons[padButtons[b]];
@@ -319,6 +326,10 @@
       if (!present[index]) Module._web_pad_connected(0);
     }
     padsPresent = present;
+    if (talking !== padTalking) {
+      padTalking = talking;
+      talk(talking);
+    }
     if (pads.length === 0 && padHeld === 0) return;
     padHeld = held;
     if (Module._web_pad(held, Math.round(x * 1000), Math.round(y * 1000)) > 0) padPressed();
@@ -349,6 +360,134 @@
         if (done && done.catch) done.catch(function () { });
       } catch (err) { }
     });
+  }
+
+  // ---- the voice ------------------------------------------------------------------
+  //
+  // Push to talk: Tab (the window's talk key) or the Talk button held. The recogniser
+  // (voice-worker.js: pocketsphinx in a worker) and the microphone are set up the first
+  // time the player talks, never before, so a page that is never spoken to fetches
+  // none of it. The microphone's frames come through an AudioWorklet (voice-capture.js)
+  // at 16 kHz; the sentence heard goes to the game, which acts on it between ticks.
+
+  var voice = { state: 'off', worker: null, capture: null, context: null, grammar: null, talking: false,
+                level: 0, heard: null, confidence: 0, ms: null, count: 0, told: false,
+                releasedAt: 0, releaseToWordsMs: null, startedAt: 0, readyMs: null };
+  hooks.voice = function () {
+    // heard: the recogniser's last words; game: what the game made of the last
+    // sentence it was handed ({heard, understood}).
+    return { state: voice.state, talking: voice.talking, level: voice.level, heard: voice.heard,
+             confidence: voice.confidence, ms: voice.ms, count: voice.count,
+             releaseToWordsMs: voice.releaseToWordsMs, readyMs: voice.readyMs,
+             game: running ? answer(Module._web_voice_last()) : null };
+  };
+
+  function voiceFailed(why) {
+    if (voice.state === 'failed') return;
+    voice.state = 'failed';
+    if (voice.worker) voice.worker.terminate();
+    if (running) Module._web_voice_status(0, 0);
+    message('Voice off: ' + why + '.');
+  }
+
+  // The microphone first: without one, nothing of the recogniser is fetched.
+  function voiceStart() {
+    voice.state = 'loading';
+    voice.startedAt = performance.now();
+    if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia || !window.AudioWorkletNode) {
+      voiceFailed('this browser gives the page no microphone');
+      return;
+    }
+    message('Voice: loading the recogniser...');
+    navigator.mediaDevices.getUserMedia({ audio: { channelCount: 1, echoCancellation: true, noiseSuppression: false,
+                                                   autoGainControl: true } })
+      .then(function (stream) {
+        voice.worker = new Worker('voice-worker.js');
+        voice.worker.onmessage = function (e) { voiceFromWorker(e.data); };
+        voice.worker.onerror = function (e) { voiceFailed('the recogniser could not be loaded (' + e.message + ')'); };
+        var context = new AudioContext();
+        voice.context = context;
+        return context.audioWorklet.addModule('voice-capture.js').then(function () {
+          var source = context.createMediaStreamSource(stream);
+          var capture = new AudioWorkletNode(context, 'tarmivo-capture', { numberOfOutputs: 0 });
+          capture.port.onmessage = function (e) { voiceFromCapture(e.data); };
+          source.connect(capture);
+          voice.capture = capture;
+          voiceReady();
+        });
+      })
+      .catch(function (err) { voiceFailed('no microphone (' + (err && err.message || err) + ')'); });
+  }
+
+  // Both halves up: the recogniser and the microphone.
+  function voiceReady() {
+    if (voice.state !== 'loading' || !voice.capture || !voice.workerReady) return;
+    voice.state = 'ready';
+    voice.readyMs = performance.now() - voice.startedAt;
+    if (running) Module._web_voice_status(1, 0);
+    // Kept for playing offline, now that the player has used them.
+    if ('serviceWorker' in navigator && window.location.protocol !== 'file:')
+      navigator.serviceWorker.ready.then(function (r) { if (r.active) r.active.postMessage('keep-voice'); });
+    if (!voice.told) {
+      var how = touchShown ? 'Talk (or Tab)' : padUsed ? 'Tab (or the left trigger)' : 'Tab';
+      message('Voice on: hold ' + how + ' and say, for example, "Bravo, climb to four thousand".');
+    }
+    voice.told = true;
+  }
+
+  function voiceFromWorker(m) {
+    if (m.ready) {
+      voice.workerReady = true;
+      voiceReady();
+    } else if (m.failed) {
+      voiceFailed(m.failed);
+    } else if (m.heard !== undefined) {
+      voice.heard = m.heard;
+      voice.confidence = m.confidence;
+      voice.ms = m.ms;
+      voice.releaseToWordsMs = performance.now() - voice.releasedAt;
+      ++voice.count;
+      if (running) withString(m.heard, function (p) { Module._web_voice_heard(p, m.confidence); });
+    }
+  }
+
+  // The capture's messages, passed on in their order, so the worker sees the start,
+  // the frames and the end of a sentence as they were spoken.
+  function voiceFromCapture(m) {
+    if (m.level !== undefined) voice.level = m.level;
+    else voice.worker.postMessage(m, m.frames ? [m.frames.buffer] : []);
+  }
+
+  function talk(down) {
+    if (!running) return;
+    // A browser may hold the microphone's audio context until the player's own act
+    // (a key, or a finger lifted): every press and release asks again.
+    if (voice.context && voice.context.state === 'suspended') voice.context.resume();
+    if (down === voice.talking) return;
+    if (voice.state === 'off' && down) voiceStart();
+    if (voice.state !== 'ready') return;
+    voice.talking = down;
+    Module._web_voice_status(1, down ? 1 : 0);
+    if (down) {
+      // The grammar follows the scope: sent again only when the aircraft changed.
+      var grammar = UTF8ToString(Module._web_voice_grammar());
+      if (grammar !== voice.grammar) {
+        voice.grammar = grammar;
+        voice.worker.postMessage({ grammar: grammar });
+      }
+      stopSpeech();
+    } else {
+      voice.releasedAt = performance.now();
+    }
+    voice.capture.port.postMessage({ talk: down });
+  }
+  hooks.talk = talk;
+
+  function onTalkKey(e) {
+    if (e.key !== 'Tab' || !gameHasFocus()) return false;
+    e.preventDefault();
+    if (!e.repeat) talk(e.type === 'keydown');
+    return true;
   }
 
   // ---- touch controls ----------------------------------------------------------
@@ -386,6 +525,19 @@
   // from the game, whose keys go on working.
   function wireButton(button) {
     button.tabIndex = -1;
+    if (button.dataset.action === 'talk') {
+      // Held, as a radio's push-to-talk: the sentence is what is said meanwhile.
+      button.addEventListener('pointerdown', function (e) {
+        e.preventDefault();
+        button.setPointerCapture(e.pointerId);
+        button.classList.add('lit');
+        talk(true);
+      });
+      var release = function () { button.classList.remove('lit'); talk(false); };
+      button.addEventListener('pointerup', release);
+      button.addEventListener('pointercancel', release);
+      return;
+    }
     button.addEventListener('pointerdown', function (e) { e.preventDefault(); });
     button.addEventListener('click', function () { pressButton(button); });
   }
@@ -591,6 +743,11 @@
     playing.source.onended = null;
     try { playing.source.stop(); } catch (err) { }
     Module._web_audio_ended(channel, playing.playback);
+  }
+
+  // The player talks: the pilots stop talking, as on a shared radio channel.
+  function stopSpeech() {
+    for (var channel = 0; channel < channels.length; ++channel) audioStop(channel);
   }
 
   // Called on every turn of the game's loop.
@@ -838,6 +995,7 @@
     // The first picture is on the canvas: once the browser has shown it, the sounds.
     window.requestAnimationFrame(function () { setTimeout(fetchSounds, 0); });
     window.addEventListener('keydown', onKey);
+    window.addEventListener('keyup', onTalkKey);
     canvas.addEventListener('pointerdown', onMouseDown);
     canvas.addEventListener('pointerup', onMouseDown);
     canvas.addEventListener('mousemove', pointAt);

@@ -54,8 +54,11 @@ bool TSdlPads::Handle(const SDL_Event& e, TSession& session, double nowMs) {
       auto it = pads_.find(e.cdevice.which);
       if (it == pads_.end()) return true;
       SDL_GameControllerClose(it->second.Controller);
-      // What the pad held goes with it, so nothing repeats after it.
+      // What the pad held goes with it, so nothing repeats after it and a talk
+      // key held by its trigger is let go.
+      const bool talking = it->second.TriggerHeld;
       pads_.erase(it);
+      if (talking && trigger_) trigger_(false, session);
       session.PadConnected(false);
       return true;
     }
@@ -75,6 +78,16 @@ bool TSdlPads::Handle(const SDL_Event& e, TSession& session, double nowMs) {
       const double v = std::max(-1.0, e.caxis.value / 32767.0);
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) it->second.State.StickX = v;
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) it->second.State.StickY = v;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT && trigger_) {
+        // Past half way it is held; below a third let go, so a trigger at rest on
+        // the edge does not flutter.
+        bool& was = it->second.TriggerHeld;
+        const bool held = was ? v > 0.33 : v > 0.5;
+        if (held != was) {
+          was = held;
+          trigger_(held, session);
+        }
+      }
       Presses(it->second, session, nowMs);
       return true;
     }

@@ -5,6 +5,7 @@
 // session's pad buttons by the one reader, and their rumble.
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 
 #include "app/Pad.h"
@@ -25,6 +26,8 @@ class TSdlPads {
   // Every open pad rumbles for ms milliseconds at strength 0 to 1.
   void Rumble(int ms, double strength);
   int Count() const { return int(pads_.size()); }
+  // The left trigger pulled past half way, and let go again (push to talk).
+  void SetTrigger(std::function<void(bool held, TSession&)> trigger) { trigger_ = std::move(trigger); }
 
  private:
   // Each pad holds its own buttons: one let go does not let go of another's.
@@ -32,9 +35,11 @@ class TSdlPads {
     SDL_GameController* Controller = nullptr;
     TPadSnapshot State;
     TPadReader Reader;
+    bool TriggerHeld = false;
   };
   void Presses(TPad& pad, TSession& session, double nowMs);
 
   bool open_ = false;
   std::map<SDL_JoystickID, TPad> pads_;
+  std::function<void(bool, TSession&)> trigger_;
 };

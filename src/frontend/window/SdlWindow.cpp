@@ -2,6 +2,7 @@
 
 #include "frontend/window/Placement.h"
 #include "frontend/window/SdlPads.h"
+#include "frontend/window/SdlVoice.h"
 
 #include <SDL.h>
 #include <pthread.h>
@@ -314,6 +315,8 @@ int RunSdlWindow(const TWindowOptions& options) {
   // Pads are welcome, not needed: without SDL's controller part the keys still play.
   // They, the sound device and the recordings come after the first picture (below).
   TSdlPads pads;
+  TSdlVoice talk;
+  pads.SetTrigger([&talk](bool held, TSession& s) { talk.Trigger(held, s); });
   TPlatformServices services;
   services.Rumble = [&pads](int ms, double strength) { pads.Rumble(ms, strength); };
   services.ShowMessage = [&win](const std::string& text) {
@@ -335,6 +338,7 @@ int RunSdlWindow(const TWindowOptions& options) {
   // module, so the window goes away at once.
   auto owned = std::make_unique<TSession>(sessionOptions, std::move(services));
   TSession& session = *owned;
+  session.TalkKeyName = talk.KeyName();
 
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = Clock::now();
@@ -356,6 +360,7 @@ int RunSdlWindow(const TWindowOptions& options) {
     if (SDL_WaitEventTimeout(&e, timeoutMs)) {
       do {
         if (pads.Handle(e, session, nowMs())) continue;
+        if (talk.Handle(e, session)) continue;
         switch (e.type) {
           case SDL_QUIT:
             session.Quit();
@@ -423,6 +428,7 @@ int RunSdlWindow(const TWindowOptions& options) {
     if (!session.Running()) break;
     pads.Poll(session, nowMs());
     if (!session.Running()) break;
+    talk.Pump(session);
 
     if (session.TimerEnabled() && ticks.Due(Clock::now())) {
       session.TimerEvent();
