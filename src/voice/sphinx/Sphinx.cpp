@@ -12,6 +12,8 @@
 
 #if TARMIVO_HAVE_POCKETSPHINX
 #include <pocketsphinx.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/jsgf.h>
 #endif
 
 namespace voice {
@@ -20,13 +22,31 @@ namespace voice {
 
 namespace {
 
+// What the library's ps_set_jsgf_string does, with the parsed grammar freed: that
+// version never frees it, and a grammar is parsed at every change of the scope
+// (about 57 kB each).
+bool SetJsgf(ps_decoder_t* decoder, const char* name, const std::string& text) {
+  jsgf_t* jsgf = jsgf_parse_string(text.c_str(), nullptr);
+  if (!jsgf) return false;
+  bool set = false;
+  if (jsgf_rule_t* rule = jsgf_get_public_rule(jsgf)) {
+    const float lw = cmd_ln_float32_r(ps_get_config(decoder), "-lw");
+    if (fsg_model_t* fsg = jsgf_build_fsg(jsgf, rule, ps_get_logmath(decoder), lw)) {
+      set = ps_set_fsg(decoder, name, fsg) >= 0;
+      fsg_model_free(fsg);
+    }
+  }
+  jsgf_grammar_free(jsgf);
+  return set;
+}
+
 class TSphinx : public TRecogniser {
  public:
   explicit TSphinx(ps_decoder_t* decoder) : decoder_(decoder) {}
   ~TSphinx() override { ps_free(decoder_); }
 
   bool SetGrammar(const std::string& jsgf) override {
-    if (ps_set_jsgf_string(decoder_, "scope", jsgf.c_str()) < 0 || ps_set_search(decoder_, "scope") < 0) {
+    if (!SetJsgf(decoder_, "scope", jsgf) || ps_set_search(decoder_, "scope") < 0) {
       error_ = "the recogniser refused the grammar";
       return false;
     }

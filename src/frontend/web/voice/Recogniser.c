@@ -3,6 +3,8 @@
    grammar the game builds from the scope whenever the scope changes, and decodes one
    sentence per push of the talk button: start, feed 16 kHz samples, end. */
 #include <pocketsphinx.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/jsgf.h>
 #include <emscripten/emscripten.h>
 #include <stdio.h>
 #include <string.h>
@@ -30,12 +32,32 @@ EMSCRIPTEN_KEEPALIVE int vr_init(void) {
   return decoder ? 0 : -2;
 }
 
+/* What the library's ps_set_jsgf_string does, with the parsed grammar freed: that
+   version never frees it, and a grammar is parsed at every change of the scope. */
+static int set_jsgf(const char *name, const char *text) {
+  jsgf_t *jsgf = jsgf_parse_string(text, NULL);
+  jsgf_rule_t *rule;
+  fsg_model_t *fsg;
+  int result = -1;
+  if (!jsgf) return -1;
+  rule = jsgf_get_public_rule(jsgf);
+  if (rule) {
+    fsg = jsgf_build_fsg(jsgf, rule, ps_get_logmath(decoder), cmd_ln_float32_r(ps_get_config(decoder), "-lw"));
+    if (fsg) {
+      result = ps_set_fsg(decoder, name, fsg);
+      fsg_model_free(fsg);
+    }
+  }
+  jsgf_grammar_free(jsgf);
+  return result;
+}
+
 /* A JSGF grammar's text; the decoder searches only its sentences from now on. */
 EMSCRIPTEN_KEEPALIVE int vr_grammar(const char *jsgf) {
   if (!decoder) return -1;
   char name[32];
   snprintf(name, sizeof name, "scope%d", ++grammars);
-  if (ps_set_jsgf_string(decoder, name, jsgf) < 0) return -2;
+  if (set_jsgf(name, jsgf) < 0) return -2;
   if (ps_set_search(decoder, name) < 0) return -3;
   /* The previous scope's search is of no more use. */
   if (grammars > 1) {
