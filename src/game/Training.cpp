@@ -691,7 +691,10 @@ void TTraining::Place(TScene scene) {
       placed[1] = PlaceOne("LA", 20, 10, 5, West, true);
       break;
     case AtTheTurn:
-      // Where lesson 8 stops: two right turns from here line up on ATL's row.
+      // Where lesson 8 stops: two right turns from here line up on ATL's row. It is
+      // B, the letter the help's sentences name, so the words to say are the same
+      // every time the lesson is met (the scope is empty: no letter is reused early).
+      radar_.LastLetterUsed = 'B' - 'A';
       placed[0] = PlaceOne("BA", VorColumn, RunwayRow - 2, 2, South, false);
       break;
     case Keep:
