@@ -343,6 +343,22 @@ TEST(Training, EveryLessonInOrderThenTheMainMenuWithTheCareerAsItWas) {
   }
 }
 
+// The talk control as the spoken lesson and the help name it: the window's key in
+// capitals, unless the block font cannot spell it or it would crowd the box's line.
+TEST(Training, TheTalkControlsName) {
+  const struct {
+    TDevice device;
+    const char* key;
+    const char* name;
+  } cases[] = {
+      {TDevice::Keys, "Tab", "TAB"},           {TDevice::Keys, "Left Ctrl", "LEFT CTRL"},
+      {TDevice::Keys, "=", "THE TALK KEY"},    {TDevice::Keys, "Keypad MemStore", "THE TALK KEY"},
+      {TDevice::Keys, "", "THE TALK KEY"},     {TDevice::Touch, "Tab", "TALK"},
+      {TDevice::Pad, "Tab", "LEFT TRIGGER"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Buttons::Talk(c.device, c.key), c.name) << c.key;
+}
+
 // In the pause the lesson's box stands above the statistics: their first line is in
 // sight.
 TEST(Training, ThePausesBoxLeavesTheStatisticsInSight) {
