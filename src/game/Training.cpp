@@ -421,13 +421,14 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
        [](TTraining& t, const E& e) {
          if (e.Kind == E::Unheard && t.Talking())
            return V::Hinted([](const TTraining& t, TDevice d) -> TLines {
-             TLines how = turnByVoice(t, d);
-             return {"NOT CAUGHT: HOLD " + B::Talk(d, t.talkKey_()) + " AGAIN,", how[1],
+             // Voice gone since: the lesson's own text, by hand.
+             if (!t.Talking()) return Steps()[size_t(t.step_)].Text(t, d);
+             return {"NOT CAUGHT: HOLD " + B::Talk(d, t.talkKey_()) + " AGAIN,", turnByVoice(t, d)[1],
                      "OR " + B::Select(d, t.Letter(0)) + ", RIGHT TWICE, " + B::Issue(d) + "."};
            });
          const TAirplane* p = t.Plane(0);
          if (e.Kind != E::Issue || !p || e.Letter != t.letters_[0]) return V::None();
-         if (p->TurnDirection == 2 && p->TargetHeading == West && !p->Holding) return V::On();
+         if (p->TurnDirection == tdRight && p->TargetHeading == West && !p->Holding) return V::On();
          return V::Restart([](const TTraining& t, TDevice d) -> TLines {
            TLines how = turnByVoice(t, d);
            how.insert(how.begin(), "NOT THAT ONE: " + t.Letter(0) + " IS BACK WHERE IT WAS.");
