@@ -16,6 +16,7 @@
 #include "sim/Radar.h"
 #include "testkit/HeadlessGame.h"
 #include "ui/BlockFont.h"
+#include "voice/Voice.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ struct TPlay {
   std::string lastHint;
 
   std::set<std::string> words;  // every word of every text seen
+  std::vector<int> counts;       // the lesson count, each as it was first seen
 
   void Look() {
     const TTraining* t = g.Game().Training();
@@ -52,6 +54,7 @@ struct TPlay {
     if (t->Hinting() && t->Text() != lastHint) ++hints;
     lastHint = t->Hinting() ? t->Text() : std::string();
     if (lessons.empty() || lessons.back() != t->Lesson()) lessons.push_back(t->Lesson());
+    if (counts.empty() || counts.back() != t->Lessons()) counts.push_back(t->Lessons());
     std::vector<std::string> lines = t->Lines();
     if (lines.size() > TTraining::MaxLines) badLines.push_back("more than the box holds: " + t->Text());
     lines.push_back(t->Title());
@@ -95,12 +98,36 @@ struct TPlay {
   }
 };
 
+// The sentence a line of the box asks the player to say, as the recogniser gives
+// words: "BRAVO, TURN RIGHT HEADING 270." -> "bravo turn right heading two seven zero".
+std::string Said(const std::string& line) {
+  static const char* const digits[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+  std::string words;
+  for (char c : line) {
+    if (std::isdigit(static_cast<unsigned char>(c))) words += std::string(words.empty() ? "" : " ") + digits[c - '0'] + " ";
+    else if (std::isalpha(static_cast<unsigned char>(c)) || c == ' ') words += char(std::tolower(static_cast<unsigned char>(c)));
+  }
+  std::string out;
+  for (std::size_t at = 0; at < words.size();) {
+    const std::size_t end = std::min(words.find(' ', at), words.size());
+    if (end > at) out += (out.empty() ? "" : " ") + words.substr(at, end - at);
+    at = end + 1;
+  }
+  return out;
+}
+
+// Whether the game hears the player: never, all along, or until the conflict lesson
+// (lost before the spoken lesson was reached).
+enum class TVoice { None, On, LostEarly };
+
 // The keys of every lesson, from the main menu to the main menu: with `mistakes`, a
 // wrong action or two in each lesson first, which only brings its hint (or places the
-// lesson's scene again).
-void PlayWholeTraining(TPlay& p, bool mistakes) {
+// lesson's scene again). With voice on, the spoken lesson is said (through the words
+// the recogniser would give) or, after its mistakes, typed.
+void PlayWholeTraining(TPlay& p, bool mistakes, TVoice voice = TVoice::None) {
   TGame& game = p.g.Game();
   auto plan = [&](const char* code) { return LetterOf(game, code); };
+  game.TalkKey = voice == TVoice::None ? "" : "Tab";
   p.Char('t');
   if (mistakes) p.Char('z');              // 1: no aircraft Z
   p.Char('a');                            // 1: select
@@ -211,6 +238,7 @@ void PlayWholeTraining(TPlay& p, bool mistakes) {
   EXPECT_EQ(game.GetRadar()->StatusLine.rfind("This is", 0), 0u) << game.GetRadar()->StatusLine;
   p.Key(TKey::Enter);
   ASSERT_EQ(game.Training()->Lesson(), 11);
+  if (voice == TVoice::LostEarly) game.TalkKey.clear();
   if (mistakes) {
     // 11: left to meet, they are placed again.
     const char before = plan("BA");
@@ -221,11 +249,36 @@ void PlayWholeTraining(TPlay& p, bool mistakes) {
   p.Char(plan("BA"));                     // 11: one of the pair a step lower
   p.Keys({TKey::Down, TKey::Enter});
   ASSERT_TRUE(p.TickTo(12));
-  p.Keys({TKey::Escape, TKey::Down, TKey::Enter});  // 12: pause, abort
+  if (voice == TVoice::On) {
+    ASSERT_EQ(game.Training()->Title(), "12/13 SPEAKING");
+    const std::vector<std::string> lines = game.Training()->Lines();
+    ASSERT_GE(lines.size(), 2u);
+    const std::string said = Said(lines[1]);
+    EXPECT_EQ(said, "bravo turn right heading two seven zero") << "the aircraft of the scene is B";
+    if (mistakes) {
+      voice::Carry(game, voice::Understand("", 0, voice::ScopeOf(game)));  // 12: not caught
+      EXPECT_EQ(game.GetRadar()->StatusLine, voice::SayAgain);
+      p.Look();
+      p.Char(plan("BA"));                 // 12: the wrong way, placed again
+      p.Keys({TKey::Left, TKey::Enter});
+      p.Char(plan("BA"));                 // 12: typed, as a player whose voice fails
+      p.Keys({TKey::Right, TKey::Right, TKey::Enter});
+    } else {
+      ASSERT_TRUE(voice::Carry(game, voice::Understand(said, 1, voice::ScopeOf(game)))) << said;
+      p.Look();
+    }
+    ASSERT_TRUE(p.TickTo(13));
+    const TAirplane* lined = game.GetRadar()->Slot(plan("BA") - 'a' + 1);
+    ASSERT_NE(lined, nullptr);
+    EXPECT_EQ(lined->Position.y, 10 * game.GetRadar()->CellHeight) << "on ATL's row";
+    EXPECT_EQ(int(lined->Heading), 6);
+  }
+  p.Keys({TKey::Escape, TKey::Down, TKey::Enter});  // 12 (13 with voice): pause, abort
 }
 
-// Every lesson in order, on each device, with and without mistakes: each of its
-// texts fits the box, and no text names another device's buttons.
+// Every lesson in order, on each device, with and without mistakes, with and without
+// the spoken lesson: each of its texts fits the box, and no text names another
+// device's buttons.
 TEST(Training, EveryLessonInOrderThenTheMainMenuWithTheCareerAsItWas) {
   // The buttons a text may name, by device: words of the others must not appear.
   const struct {
@@ -247,15 +300,29 @@ TEST(Training, EveryLessonInOrderThenTheMainMenuWithTheCareerAsItWas) {
     game.JobGrade = 9;
     game.PadUsed = d.device == TDevice::Pad;
     game.TouchUsed = d.device == TDevice::Touch;
-    for (bool mistakes : {false, true}) {
+    for (bool mistakes : {false, true})
+    for (TVoice voice : {TVoice::None, TVoice::On, TVoice::LostEarly}) {
+      // Voice lost early changes the count, not the texts: once is enough.
+      if (voice == TVoice::LostEarly && d.device != TDevice::Keys) continue;
       TPlay p(g);
-      PlayWholeTraining(p, mistakes);
+      PlayWholeTraining(p, mistakes, voice);
       const std::string run = std::string(d.device == TDevice::Pad ? "pad" : d.device == TDevice::Touch ? "touch" : "keys") +
-                              (mistakes ? " with mistakes" : "");
-      EXPECT_EQ(p.lessons, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})) << run;
+                              (mistakes ? " with mistakes" : "") +
+                              (voice == TVoice::On ? ", voice on" : voice == TVoice::LostEarly ? ", voice lost" : "");
+      const bool spoken = voice == TVoice::On;
+      std::vector<int> lessons = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+      if (spoken) lessons.push_back(13);
+      EXPECT_EQ(p.lessons, lessons) << run;
+      const std::vector<int> counts =
+          voice == TVoice::None ? std::vector<int>{12} : spoken ? std::vector<int>{13} : std::vector<int>{13, 12};
+      EXPECT_EQ(p.counts, counts) << run << ": the lesson count shown";
       EXPECT_EQ(p.badLines, std::vector<std::string>{}) << run << ": lines the box cannot draw";
       // A pad selects before it asks for a report: the plain letter brings no hint.
-      EXPECT_EQ(p.hints, mistakes ? (d.device == TDevice::Pad ? 17 : 18) : 0) << run << ": hints seen";
+      // The spoken lesson's mistakes: a sentence not caught, and a left turn.
+      EXPECT_EQ(p.hints, mistakes ? (d.device == TDevice::Pad ? 17 : 18) + (spoken ? 2 : 0) : 0)
+          << run << ": hints seen";
+      const char* talk = d.device == TDevice::Pad ? "TRIGGER" : d.device == TDevice::Touch ? "TALK" : "TAB";
+      EXPECT_EQ(p.words.count(talk), spoken ? 1u : 0u) << run << ": the talk button named";
       std::set<std::string> named;
       for (const std::string& w : p.words) {
         if (d.own.count(w)) named.insert(w);
@@ -274,6 +341,22 @@ TEST(Training, EveryLessonInOrderThenTheMainMenuWithTheCareerAsItWas) {
     EXPECT_EQ(game.JobGrade, 9u);
     EXPECT_EQ(g.Messages(), 0);
   }
+}
+
+// The talk control as the spoken lesson and the help name it: the window's key in
+// capitals, unless the block font cannot spell it or it would crowd the box's line.
+TEST(Training, TheTalkControlsName) {
+  const struct {
+    TDevice device;
+    const char* key;
+    const char* name;
+  } cases[] = {
+      {TDevice::Keys, "Tab", "TAB"},           {TDevice::Keys, "Left Ctrl", "LEFT CTRL"},
+      {TDevice::Keys, "=", "THE TALK KEY"},    {TDevice::Keys, "Keypad MemStore", "THE TALK KEY"},
+      {TDevice::Keys, "", "THE TALK KEY"},     {TDevice::Touch, "Tab", "TALK"},
+      {TDevice::Pad, "Tab", "LEFT TRIGGER"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Buttons::Talk(c.device, c.key), c.name) << c.key;
 }
 
 // In the pause the lesson's box stands above the statistics: their first line is in

@@ -284,6 +284,18 @@ TEST(Voice, SessionWithoutVoiceLoadsNoModel) {
   EXPECT_TRUE(s.Game().TalkKey.empty());
 }
 
+// A microphone that fails after voice came on (the window's capture device) takes
+// the talk key back from the game: its help and its training stop offering speech.
+TEST(Voice, AMicrophoneThatFailsTakesTheTalkKeyBack) {
+  TSession s(Quiet());
+  ToShift(s);
+  if (!s.SetVoiceOn(true)) GTEST_SKIP() << "no recogniser: " << s.Voice()->Why();
+  EXPECT_EQ(s.Game().TalkKey, s.TalkKeyName);
+  s.VoiceUnavailable("no microphone");
+  EXPECT_FALSE(s.Voice()->On());
+  EXPECT_TRUE(s.Game().TalkKey.empty());
+}
+
 namespace {
 
 // A recogniser that hears what the test tells it, once the test lets it finish.

@@ -89,7 +89,7 @@ printf '%s\n' "${objs[@]}" > "$work/objs.list"
 # Nothing to do when no input changed since the last build into this folder.
 model=/usr/share/pocketsphinx/model/en-us
 stamp=$( (cat "$work/objs.list"; sha256sum "${objs[@]}" tools/voice-mdef.c tools/voice-mdef-prune.py \
-           tools/voice-dict.cpp src/voice/Grammar.cpp src/voice/Voice.h src/voice/Recogniser.h \
+           tools/voice-dict.cpp src/voice/Grammar.cpp src/voice/Voice.h src/voice/Recogniser.h src/base/Phonetic.h \
            src/frontend/web/voice/Recogniser.c \
            "$model"/cmudict-en-us.dict "$model"/en-us/*; echo "$out") | sha256sum | cut -c1-16)
 if [ -f "$out/voice.js" ] && [ -f "$out/voice.wasm" ] && [ -f "$out/voice.data" ] &&

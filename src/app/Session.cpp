@@ -191,6 +191,8 @@ bool TSession::SetVoiceOn(bool on) {
 
 void TSession::VoiceUnavailable(const std::string& why) {
   if (voice_) voice_->SetOn(false);
+  // The help's list of sentences and the training's spoken lesson go with it.
+  if (form_->Game()) form_->Game()->TalkKey.clear();
   if (!voiceToldWhy_ && form_->Game()) Tell(*form_->Game(), "voice off: " + why);
   voiceToldWhy_ = true;
 }

@@ -1,5 +1,7 @@
 #include "game/Device.h"
 
+#include <cctype>
+
 namespace {
 
 const char* Of(TDevice d, const char* keys, const char* touch, const char* pad) {
@@ -29,6 +31,17 @@ std::string Report(TDevice d, const std::string& letter) {
     case TDevice::Pad: return "SELECT " + letter + ", THEN WEST";
     default: return "HOLD SHIFT, TYPE " + letter;
   }
+}
+
+std::string Talk(TDevice d, const std::string& key) {
+  if (d != TDevice::Keys) return Of(d, "", "TALK", "LEFT TRIGGER");
+  constexpr std::size_t longest = 12;
+  std::string name;
+  for (char c : key) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ') return "THE TALK KEY";
+    name += char(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name.empty() || name.size() > longest ? "THE TALK KEY" : name;
 }
 
 const char* TrainingOffer(TDevice d) {

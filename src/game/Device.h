@@ -23,6 +23,10 @@ std::string Select(TDevice d, const std::string& letter);
 // How an aircraft is asked for a report: "HOLD SHIFT, TYPE A", "TAP SAY, THEN A",
 // "SELECT A, THEN WEST".
 std::string Report(TDevice d, const std::string& letter);
+// The push-to-talk control, given the talk key's name as the window knows it ("Tab"):
+// "TAB", "TALK" (the page's button), "LEFT TRIGGER". A key named with signs the
+// block font lacks, or too long for a line beside a sentence, is "THE TALK KEY".
+std::string Talk(TDevice d, const std::string& key);
 // The first start's offer of the training, on the title screen.
 const char* TrainingOffer(TDevice d);
 // The picker's last line.

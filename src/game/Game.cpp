@@ -623,7 +623,7 @@ void TGame::StartTraining() {
   log_->JournalEnabled = false;
   log_->LogStart(radar_->MapName, radar_->StartTimeOfDay);
   log_->JournalEnabled = journal;
-  training_ = std::make_unique<TTraining>(*radar_, [this] { return Device(); });
+  training_ = std::make_unique<TTraining>(*radar_, [this] { return Device(); }, [this] { return TalkKey; });
   SetState(gsShift);
 }
 
@@ -636,6 +636,12 @@ void TGame::TrainingTick() {
     radar_->Tick();
     training_->On(TTrainingEvent::Ticked());
   }
+}
+
+void TGame::Misheard(const std::string& answer) {
+  if (state_ != gsShift || !radar_) return;
+  radar_->SetMessage(answer);
+  if (training_) training_->On(TTrainingEvent::Misheard());
 }
 
 void TGame::EndTraining() {

@@ -176,6 +176,9 @@ class TGame : public TShiftEvaluation {
   // The push-to-talk key's name while the player speaks clearances (empty while voice
   // is off): the shift's help then lists what can be said.
   std::string TalkKey;
+  // A spoken sentence the game will not act on: during a shift the status line gives
+  // the answer, and a lesson waiting for a sentence hints.
+  void Misheard(const std::string& answer);
   // The letter (capital) of the aircraft a letter key selected last; 0 before one.
   char LastSelected = 0;
   void PadMenuLine(int delta);

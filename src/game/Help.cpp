@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <cctype>
-
 #include "game/Evaluation.h"
 #include "game/Game.h"
 #include "game/MainMenu.h"
@@ -277,15 +275,7 @@ void TGame::DrawHelp() const {
 
   if (!TalkKey.empty() && helpFrom_ == gsShift) {
     // While the player speaks to the pilots, what can be said takes the score's place.
-    // A key named by a sign the block font lacks is named by its role instead.
-    std::string key = TalkKey;
-    for (char& ch : key) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    for (char ch : key)
-      if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != ' ') key = "THE TALK KEY";
-    // Whose buttons the texts name: the pad talks with its left trigger, the touch
-    // page with its Talk button.
-    if (Device() == TDevice::Pad) key = "LEFT TRIGGER";
-    if (Device() == TDevice::Touch) key = "TALK";
+    const std::string key = Buttons::Talk(Device(), TalkKey);
     DrawSmallText(c, Left, y, "SPEAKING, " + key + " HELD", heading);
     y += Pitch;
     for (const char* line : {"BRAVO OR DELTA 123, THEN ONE OR BOTH:", "TURN LEFT HEADING 270, HOLD RIGHT AT",

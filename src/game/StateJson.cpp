@@ -131,7 +131,7 @@ std::string GameStateJson(const TGame& g, const std::vector<std::string>& messag
   if (const TTraining* t = g.Training()) {
     j.Key("training").BeginObject();
     j.Field("lesson", t->Lesson());
-    j.Field("of", TTraining::LessonCount);
+    j.Field("of", t->Lessons());
     j.Field("text", t->Text());
     j.EndObject();
   }

@@ -5,6 +5,7 @@
 
 #include "base/Altitude.h"
 #include "base/Location.h"
+#include "base/Phonetic.h"
 #include "sim/Alert.h"
 #include "sim/Airplane.h"
 #include "sim/FlightPlan.h"
@@ -37,7 +38,7 @@ const char* Pick(TDevice d, const char* keys, const char* touch, const char* pad
 }  // namespace
 
 // The scenes the lessons place; Keep leaves the aircraft on the scope as they are.
-enum TTraining::TScene : int { Keep, Pair, Climber, Departure, Arrival, FromNorth, ToTheVor, Meeting };
+enum TTraining::TScene : int { Keep, Pair, Climber, Departure, Arrival, FromNorth, ToTheVor, Meeting, AtTheTurn };
 
 // What a step makes of an event: nothing; on to a later step; a hint in place of the
 // text; or the lesson again from its first step, its scene placed anew, with a hint.
@@ -55,7 +56,8 @@ struct TTraining::TVerdict {
 
 // One row of the training: the lesson it belongs to, the scene it places as it
 // begins, how many radar ticks a timer event runs while it waits, what the box says,
-// and what it waits for (which also gives its hints and says where it goes).
+// and what it waits for (which also gives its hints and says where it goes); and
+// whether it is spoken, left out for a player the game cannot hear.
 struct TTraining::TStep {
   int Lesson;
   const char* Title;
@@ -63,6 +65,7 @@ struct TTraining::TStep {
   int Speed;
   TLines (*Text)(const TTraining&, TDevice);
   TVerdict (*Wait)(TTraining&, const TTrainingEvent&);
+  bool Spoken = false;
 };
 
 const std::vector<TTraining::TStep>& TTraining::Steps() {
@@ -96,6 +99,17 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
       return {"CONFLICT: " + a + " AND " + b + " MET AT ONE HEIGHT.",
               "AGAIN: SELECT " + now.Letter(0) + ", DOWN ONCE, " + B::Issue(d) + ",", "WELL BEFORE THEY MEET."};
     });
+  };
+
+  // The spoken lesson's instruction: what to hold and what to say while the game
+  // hears the player, the same turn by hand while it does not.
+  static const auto turnByVoice = [](const TTraining& t, TDevice d) -> TLines {
+    const std::string a = t.Letter(0);
+    if (!t.Talking())
+      return {"BY HAND: " + B::Select(d, a) + ", RIGHT TWICE,", "THEN " + std::string(B::Issue(d)) + "."};
+    std::string word = PhoneticWord(t.letters_[0]);
+    for (char& c : word) c = char(c - 'a' + 'A');
+    return {"HOLD " + B::Talk(d, t.talkKey_()) + " AND SPEAK TO " + a + ":", word + ", TURN RIGHT HEADING 270."};
   };
 
   static const std::vector<TStep> steps = {
@@ -395,7 +409,44 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
          return stacked || parting ? V::On() : V::None();
        }},
 
-      {12, "PAUSE AND LEAVE", Keep, Still,
+      // The turn of lesson 8, spoken. Typed, it counts all the same: a player whose
+      // voice the game never gets is not held here.
+      {12, "SPEAKING", AtTheTurn, Still,
+       [](const TTraining& t, TDevice d) -> TLines {
+         TLines how = turnByVoice(t, d);
+         if (!t.Talking()) how.insert(how.begin(), "VOICE IS OFF: TURN " + t.Letter(0) + " ONTO ATL'S ROW");
+         else how.push_back("LET GO: IT LINES UP ON ATL'S ROW.");
+         return how;
+       },
+       [](TTraining& t, const E& e) {
+         if (e.Kind == E::Unheard && t.Talking())
+           return V::Hinted([](const TTraining& t, TDevice d) -> TLines {
+             // Voice gone since: the lesson's own text, by hand.
+             if (!t.Talking()) return Steps()[size_t(t.step_)].Text(t, d);
+             return {"NOT CAUGHT: HOLD " + B::Talk(d, t.talkKey_()) + " AGAIN,", turnByVoice(t, d)[1],
+                     "OR " + B::Select(d, t.Letter(0)) + ", RIGHT TWICE, " + B::Issue(d) + "."};
+           });
+         const TAirplane* p = t.Plane(0);
+         if (e.Kind != E::Issue || !p || e.Letter != t.letters_[0]) return V::None();
+         if (p->TurnDirection == tdRight && p->TargetHeading == West && !p->Holding) return V::On();
+         return V::Restart([](const TTraining& t, TDevice d) -> TLines {
+           TLines how = turnByVoice(t, d);
+           how.insert(how.begin(), "NOT THAT ONE: " + t.Letter(0) + " IS BACK WHERE IT WAS.");
+           return how;
+         });
+       },
+       true},
+      {12, "SPEAKING", Keep, 4,
+       [](const TTraining& t, TDevice) -> TLines { return {"WATCH " + t.Letter(0) + " TURN ONTO ATL'S ROW."}; },
+       [](TTraining& t, const E& e) {
+         const TAirplane* p = t.Plane(0);
+         if (e.Kind != E::Tick || !p) return V::None();
+         const bool dot = p->Position.x % t.radar_.CellWidth == 0 && p->Position.y % t.radar_.CellHeight == 0;
+         return dot && p->TurnDirection == 0 && p->Heading == West ? V::On() : V::None();
+       },
+       true},
+
+      {13, "PAUSE AND LEAVE", Keep, Still,
        [](const TTraining& t, TDevice d) -> TLines {
          if (t.paused_)
            return {"THIS IS THE PAUSE. DOWN TO ABORT GAME",
@@ -409,17 +460,35 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
   return steps;
 }
 
-TTraining::TTraining(TRadar& radar, std::function<TDevice()> device) : radar_(radar), device_(std::move(device)) {
+TTraining::TTraining(TRadar& radar, std::function<TDevice()> device, std::function<std::string()> talkKey)
+    : radar_(radar), device_(std::move(device)), talkKey_(std::move(talkKey)) {
   Go(0);
 }
 
+bool TTraining::Talking() const { return talkKey_ && !talkKey_().empty(); }
+
+int TTraining::Number(std::size_t step) const {
+  const std::vector<TStep>& steps = Steps();
+  const int lesson = steps[std::min(step, steps.size() - 1)].Lesson;
+  if (WithVoice()) return lesson;
+  int number = lesson, left = 0;
+  for (const TStep& s : steps)
+    if (s.Spoken && s.Lesson < lesson && s.Lesson != left) {
+      left = s.Lesson;
+      --number;
+    }
+  return number;
+}
+
+int TTraining::Lessons() const { return Number(Steps().size() - 1); }
+
 bool TTraining::Completed() const { return step_ >= int(Steps().size()); }
 
-int TTraining::Lesson() const { return Completed() ? LessonCount : Steps()[size_t(step_)].Lesson; }
+int TTraining::Lesson() const { return Number(size_t(step_)); }
 
 std::string TTraining::Title() const {
   const char* name = Completed() ? "" : Steps()[size_t(step_)].Title;
-  return std::to_string(Lesson()) + "/" + std::to_string(LessonCount) + " " + name;
+  return std::to_string(Lesson()) + "/" + std::to_string(Lessons()) + " " + name;
 }
 
 std::vector<std::string> TTraining::Lines() const {
@@ -525,7 +594,19 @@ void TTraining::Apply(const TVerdict& v) {
 }
 
 void TTraining::Go(int step) {
-  step_ = std::min(step, int(Steps().size()));
+  const int size = int(Steps().size());
+  step = std::min(step, size);
+  // A spoken lesson is taken while the game hears the player, and once begun it is
+  // kept (voice may fail half way: it is typed then).
+  if (step < size && Steps()[size_t(step)].Spoken && !spoken_) {
+    if (Talking()) {
+      spoken_ = true;
+    } else {
+      skipped_ = true;
+      while (step < size && Steps()[size_t(step)].Spoken) ++step;
+    }
+  }
+  step_ = step;
   hint_ = nullptr;
   ++changes_;
   if (!Completed() && Steps()[size_t(step_)].Scene != Keep) Place(Steps()[size_t(step_)].Scene);
@@ -609,6 +690,13 @@ void TTraining::Place(TScene scene) {
       // Both reach the VOR after the same fifty steps at 5000 ft.
       placed[0] = PlaceOne("BA", 15, 5, 5, South, true);
       placed[1] = PlaceOne("LA", 20, 10, 5, West, true);
+      break;
+    case AtTheTurn:
+      // Where lesson 8 stops: two right turns from here line up on ATL's row. It is
+      // B, the letter the help's sentences name, so the words to say are the same
+      // every time the lesson is met (the scope is empty: no letter is reused early).
+      radar_.LastLetterUsed = 'B' - 'A';
+      placed[0] = PlaceOne("BA", VorColumn, RunwayRow - 2, 2, South, false);
       break;
     case Keep:
       break;

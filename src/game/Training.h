@@ -1,6 +1,7 @@
 #pragma once
 // The training shift: twelve lessons on a small Atlanta scene, each an instruction
-// that waits until the player has done it through the shift's own keys. The lessons
+// that waits until the player has done it through the shift's own keys, and a
+// thirteenth for a player the game can hear, which is said instead of typed. The lessons
 // are a table of steps (Training.cpp): each row says what the box shows, how fast the
 // scope runs meanwhile, what the step waits for and which hint a wrong action brings;
 // the code that runs them knows no lesson by name. The training sees the commands as
@@ -18,7 +19,7 @@ class TAirplane;
 
 // What happened, as the training hears it.
 struct TTrainingEvent {
-  enum TKind { Select, Report, Up, Issue, Cancel, Confirm, Pause, Resume, Leave, Tick };
+  enum TKind { Select, Report, Up, Issue, Cancel, Confirm, Pause, Resume, Leave, Tick, Unheard };
   TKind Kind = Tick;
   // The letter of the command (Select, Report) or of the aircraft issued (Issue),
   // upper case.
@@ -39,6 +40,8 @@ struct TTrainingEvent {
   static TTrainingEvent Left() { return {Leave, 0, true}; }
   // After each radar tick.
   static TTrainingEvent Ticked() { return {Tick, 0, true}; }
+  // A spoken sentence the game did not act on ("SAY AGAIN").
+  static TTrainingEvent Misheard() { return {Unheard, 0, true}; }
 
  private:
   static char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -46,6 +49,7 @@ struct TTrainingEvent {
 
 class TTraining {
  public:
+  // The lessons without the spoken one, which only a player the game can hear takes.
   static constexpr int LessonCount = 12;
   // The generator's seed while the training runs: its call signs are always the same.
   static constexpr std::uint64_t Seed = 1;
@@ -54,10 +58,15 @@ class TTraining {
   // The most lines under the title.
   static constexpr std::size_t MaxLines = 3;
 
-  // device: whose buttons the texts name, asked whenever they are read.
-  TTraining(TRadar& radar, std::function<TDevice()> device);
+  // device: whose buttons the texts name, asked whenever they are read. talkKey: the
+  // push-to-talk key's name while the game hears the player, empty while it does not
+  // (no microphone, no recogniser, voice off); without it the player is never heard.
+  TTraining(TRadar& radar, std::function<TDevice()> device, std::function<std::string()> talkKey = nullptr);
 
-  int Lesson() const;  // 1 .. LessonCount
+  int Lesson() const;  // 1 .. Lessons()
+  // LessonCount, and the spoken lesson while the player can talk or once it was
+  // begun; one left out is not counted, and the lessons after it close up.
+  int Lessons() const;
   // The lesson's name, for the box's first line.
   std::string Title() const;
   // What the box says under the title: the step's instruction, or the hint that
@@ -88,6 +97,11 @@ class TTraining {
   static const std::vector<TStep>& Steps();
 
   void Go(int step);
+  // The game hears the player now.
+  bool Talking() const;
+  bool WithVoice() const { return spoken_ || (!skipped_ && Talking()); }
+  // The number a step's lesson shows, past the lessons left out.
+  int Number(std::size_t step) const;
   void Apply(const TVerdict& verdict);
   void Place(TScene scene);
   TAirplane* PlaceOne(const char* plan, int column, int row, int level, int heading, bool holding);
@@ -101,6 +115,9 @@ class TTraining {
 
   TRadar& radar_;
   std::function<TDevice()> device_;
+  std::function<std::string()> talkKey_;
+  // The spoken lesson was begun, or passed by while the player could not talk.
+  bool spoken_ = false, skipped_ = false;
   int step_ = 0;
   THint hint_;
   // The letters of the scene's aircraft: an aircraft that lands or leaves is freed.

@@ -41,9 +41,7 @@ TUnderstood Understand(const std::string& words, double confidence, const TScope
 
 namespace {
 
-void SayAgainOnScope(TGame& game) {
-  if (TRadar* radar = game.GetRadar(); radar && game.State() == gsShift) radar->SetMessage(SayAgain);
-}
+void SayAgainOnScope(TGame& game) { game.Misheard(SayAgain); }
 
 // The clearance the keys are to build: a part left unsaid is the one in force, built
 // again, since selecting an aircraft starts its clearance afresh.

@@ -4,18 +4,13 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/Phonetic.h"
+
 namespace voice {
 
 namespace {
 
 const char* const Digits[10] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
-
-// The phonetic alphabet; the first word of a letter is the one the grammar offers,
-// the others are heard as the same letter.
-const char* const Alphabet[26] = {"alfa",   "bravo",  "charlie", "delta",  "echo",    "foxtrot", "golf",
-                                  "hotel",  "india",  "juliet",  "kilo",   "lima",    "mike",    "november",
-                                  "oscar",  "papa",   "quebec",  "romeo",  "sierra",  "tango",   "uniform",
-                                  "victor", "whiskey", "xray",   "yankee", "zulu"};
 
 // The airlines as the radio says them, by the code the call sign starts with.
 struct TAirline {
@@ -96,10 +91,7 @@ std::string SpokenCallSign(const std::string& callSign) {
   return out;
 }
 
-std::string LetterWord(char letter) {
-  letter = char(std::toupper(static_cast<unsigned char>(letter)));
-  return letter >= 'A' && letter <= 'Z' ? Alphabet[letter - 'A'] : "";
-}
+std::string LetterWord(char letter) { return PhoneticWord(letter); }
 
 std::string SpokenHeading(int heading) {
   const int degrees = heading == 0 ? 360 : heading * 45;
@@ -154,7 +146,7 @@ std::string Grammar(const TScope& scope) {
 
 std::vector<std::string> Words() {
   std::vector<std::string> words(std::begin(Digits), std::end(Digits));
-  words.insert(words.end(), std::begin(Alphabet), std::end(Alphabet));
+  for (char c = 'A'; c <= 'Z'; ++c) words.push_back(PhoneticWord(c));
   for (const char* phone : Phones) words.push_back(PhoneWord(phone));
   for (const char* w : {"alpha", "united", "american", "air", "france", "turn", "left", "right", "heading",
                         "hold", "at", "vor", "climb", "descend", "maintain", "to", "thousand", "feet",
