@@ -90,7 +90,7 @@ printf '%s\n' "${objs[@]}" > "$work/objs.list"
 model=/usr/share/pocketsphinx/model/en-us
 stamp=$( (cat "$work/objs.list"; sha256sum "${objs[@]}" tools/voice-mdef.c tools/voice-mdef-prune.py \
            tools/voice-dict.cpp src/voice/Grammar.cpp src/voice/Voice.h src/voice/Recogniser.h src/base/Phonetic.h \
-           src/frontend/web/voice/Recogniser.c \
+           src/frontend/web/voice/Recogniser.c src/voice/sphinx/Decoder.h src/voice/sphinx/Decoder.cpp \
            "$model"/cmudict-en-us.dict "$model"/en-us/*; echo "$out") | sha256sum | cut -c1-16)
 if [ -f "$out/voice.js" ] && [ -f "$out/voice.wasm" ] && [ -f "$out/voice.data" ] &&
    [ "$(cat "$work/stamp" 2>/dev/null)" = "$stamp" ]; then
@@ -117,13 +117,14 @@ python3 tools/voice-mdef-prune.py "$work/mdef.all" "$work/model/voice.dict" "$mo
 # disagree with each other on a few prototypes; they serve speaker adaptation and
 # transforms this model has none of, so the decoder never calls them, and the
 # linker's warnings about them are left out.
-# The decoder's settings that the window's recogniser runs with come from the shared
-# header, so both weigh a sentence alike.
-defines=()
-wip=$(sed -n 's/.*WordPenalty = "\([^"]*\)";.*/\1/p' src/voice/Recogniser.h)
-[ -n "$wip" ] && defines+=("-DTARMIVO_WORD_PENALTY=\"$wip\"")
-"${cc[@]}" "${cflags[@]}" "${defines[@]}" -c src/frontend/web/voice/Recogniser.c -o "$work/obj/Recogniser.o"
-emcc -O2 "${objs[@]}" "$work/obj/Recogniser.o" -o "$out/voice.js" \
+# The decoder's settings and its way through a sentence are the window's own
+# (src/voice/sphinx/Decoder.cpp), so both weigh a sentence alike.
+cxx=(em++)
+command -v ccache >/dev/null && cxx=(ccache em++)
+"${cxx[@]}" "${cflags[@]}" -Isrc -DTARMIVO_HAVE_POCKETSPHINX=1 -fno-exceptions -fno-rtti \
+  -c src/voice/sphinx/Decoder.cpp -o "$work/obj/Decoder.o"
+"${cc[@]}" "${cflags[@]}" -Isrc -c src/frontend/web/voice/Recogniser.c -o "$work/obj/Recogniser.o"
+emcc -O2 "${objs[@]}" "$work/obj/Decoder.o" "$work/obj/Recogniser.o" -o "$out/voice.js" \
   -sENVIRONMENT=worker,node -sMODULARIZE=1 -sEXPORT_NAME=TarmivoVoice \
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 \
   -sEXPORTED_FUNCTIONS=_vr_init,_vr_grammar,_vr_start,_vr_feed,_vr_end,_vr_confidence,_malloc,_free \

@@ -60,7 +60,7 @@ bool Reachable(const TScopeAircraft& a, TLateral lateral, int heading, int level
 // speech that is not a sentence of the scope is taken more cheaply by a run of
 // phones than by the nearest sentence, and a hearing with a phone word in it is not
 // acted on. How readily the recogniser gives up on a sentence for it is set by its
-// word insertion penalty (Recogniser.h).
+// word insertion penalty (sphinx/Decoder.cpp).
 const char* const Phones[] = {"aa", "ae", "ah", "ao", "aw", "ay", "b",  "ch", "d",  "dh", "eh", "er", "ey",
                               "f",  "g",  "hh", "ih", "iy", "jh", "k",  "l",  "m",  "n",  "ng", "ow", "oy",
                               "p",  "r",  "s",  "sh", "t",  "th", "uh", "uw", "v",  "w",  "y",  "z",  "zh"};

@@ -12,12 +12,6 @@ namespace voice {
 
 constexpr int SampleRate = 16000;
 
-// The word insertion penalty a pocketsphinx recogniser runs with ("-wip"). The
-// grammar's garbage loop (Voice.h) spends a word on every phone, so this low penalty
-// lets a sentence of the scope win over the loop when it was said, and the loop win
-// over speech that is no sentence of the scope, or over noise.
-constexpr const char* WordPenalty = "0.003";
-
 struct THeard {
   std::string Words;        // lower case, blank separated; empty when nothing was heard
   double Confidence = 0;    // 0..1

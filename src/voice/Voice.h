@@ -16,7 +16,7 @@
 // dictionary; Pronunciations() gives the few that its dictionary spells otherwise.
 // Besides the sentences the grammar holds a loop of phone words ("phaa", "phb", ...)
 // that takes whatever is no sentence of the scope; its words parse as nothing. A
-// pocketsphinx recogniser runs it with the word penalty of Recogniser.h.
+// pocketsphinx recogniser runs it with the word penalty of sphinx/Decoder.cpp.
 // Everything here is plain C++ with no system calls, built natively and by
 // Emscripten alike.
 #include <string>

@@ -11,9 +11,7 @@
 #include "voice/Voice.h"
 
 #if TARMIVO_HAVE_POCKETSPHINX
-#include <pocketsphinx.h>
-#include <sphinxbase/fsg_model.h>
-#include <sphinxbase/jsgf.h>
+#include "voice/sphinx/Decoder.h"
 #endif
 
 namespace voice {
@@ -22,31 +20,16 @@ namespace voice {
 
 namespace {
 
-// What the library's ps_set_jsgf_string does, with the parsed grammar freed: that
-// version never frees it, and a grammar is parsed at every change of the scope
-// (about 57 kB each).
-bool SetJsgf(ps_decoder_t* decoder, const char* name, const std::string& text) {
-  jsgf_t* jsgf = jsgf_parse_string(text.c_str(), nullptr);
-  if (!jsgf) return false;
-  bool set = false;
-  if (jsgf_rule_t* rule = jsgf_get_public_rule(jsgf)) {
-    const float lw = cmd_ln_float32_r(ps_get_config(decoder), "-lw");
-    if (fsg_model_t* fsg = jsgf_build_fsg(jsgf, rule, ps_get_logmath(decoder), lw)) {
-      set = ps_set_fsg(decoder, name, fsg) >= 0;
-      fsg_model_free(fsg);
-    }
-  }
-  jsgf_grammar_free(jsgf);
-  return set;
-}
-
 class TSphinx : public TRecogniser {
  public:
   explicit TSphinx(ps_decoder_t* decoder) : decoder_(decoder) {}
-  ~TSphinx() override { ps_free(decoder_); }
+  ~TSphinx() override {
+    tv_free(&sentence_);
+    ps_free(decoder_);
+  }
 
   bool SetGrammar(const std::string& jsgf) override {
-    if (!SetJsgf(decoder_, "scope", jsgf) || ps_set_search(decoder_, "scope") < 0) {
+    if (tv_set_jsgf(decoder_, "scope", jsgf.c_str()) < 0) {
       error_ = "the recogniser refused the grammar";
       return false;
     }
@@ -55,38 +38,26 @@ class TSphinx : public TRecogniser {
   }
 
   void BeginUtterance() override {
-    if (hasGrammar_) started_ = ps_start_utt(decoder_) >= 0;
+    if (hasGrammar_) tv_start(decoder_, &sentence_);
   }
 
   void Feed(const std::int16_t* samples, std::size_t count) override {
-    if (started_ && count) ps_process_raw(decoder_, samples, count, FALSE, FALSE);
+    tv_feed(decoder_, &sentence_, samples, count);
   }
 
   THeard EndUtterance() override {
     THeard heard;
-    if (!started_) return heard;
-    started_ = false;
-    ps_end_utt(decoder_);
-    std::int32_t score = 0;
-    const char* hyp = ps_get_hyp(decoder_, &score);
-    if (!hyp) return heard;
-    heard.Words = hyp;
-    heard.Confidence = Confidence();
+    if (const char* words = tv_end(decoder_, &sentence_, &heard.Confidence)) heard.Words = words;
+    if (heard.Words.empty()) heard.Confidence = 0;
     return heard;
   }
 
   std::string Error() const override { return error_; }
 
  private:
-  // The posterior of the best path through the utterance's word lattice.
-  double Confidence() {
-    const std::int32_t logProb = ps_get_prob(decoder_);
-    return logmath_exp(ps_get_logmath(decoder_), logProb);
-  }
-
   ps_decoder_t* decoder_;
   bool hasGrammar_ = false;
-  bool started_ = false;
+  tv_sentence sentence_{};
   std::string error_;
 };
 
@@ -101,8 +72,7 @@ std::unique_ptr<TRecogniser> MakeRecogniser(std::string& why) {
   }
   // The recogniser's own log only when tracing the voice.
   const char* log = Platform::TraceOn("TARMIVO_VOICE_DEBUG") ? "/dev/fd/2" : "/dev/null";
-  cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", (model + "/en-us").c_str(), "-logfn", log,
-                                 "-bestpath", "yes", "-wip", WordPenalty, nullptr);
+  cmd_ln_t* config = tv_config((model + "/en-us").c_str(), nullptr, log);
   if (!config) {
     why = "the speech recogniser could not be set up";
     return nullptr;
