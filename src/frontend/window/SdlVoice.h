@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "voice/Activity.h"
+
 class TSession;
 
 class TSdlVoice {
@@ -40,7 +42,5 @@ class TSdlVoice {
   bool talking_ = false;
   std::mutex mutex_;
   std::vector<std::int16_t> frames_;  // filled by SDL's audio thread
-  // Open microphone: how long the voice has been loud or quiet, in samples.
-  long loud_ = 0;
-  long quiet_ = 0;
+  voice::TVoiceActivity activity_;  // the open microphone's sentences
 };
