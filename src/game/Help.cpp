@@ -286,7 +286,8 @@ void TGame::DrawHelp() const {
     // page with its Talk button.
     if (Device() == TDevice::Pad) key = "LEFT TRIGGER";
     if (Device() == TDevice::Touch) key = "TALK";
-    DrawSmallText(c, Left, y, "SPEAKING, " + key + " HELD", heading);
+    DrawSmallText(c, Left, y, TalkOpen ? std::string("SPEAKING, MICROPHONE OPEN") : "SPEAKING, " + key + " HELD",
+                  heading);
     y += Pitch;
     for (const char* line : {"BRAVO OR DELTA 123, THEN ONE OR BOTH:", "TURN LEFT HEADING 270, HOLD RIGHT AT",
                              "VOR, DESCEND TO 2000, CLEARED TO LAND.", "OR: SAY HEADING AND ALTITUDE, CANCEL"}) {

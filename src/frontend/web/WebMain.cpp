@@ -353,6 +353,7 @@ class TWebGame {
     voiceOn_ = on;
     listening_ = on && listening;
     session_->Game().TalkKey = on ? VoiceSettings().TalkKey : "";
+    session_->Game().TalkOpen = on && VoiceSettings().OpenMic;
   }
   // An open microphone's frames, as they come: the sentences in them, each step
   // written into `steps` ("start", a count of samples that are now in `frames`, "end").

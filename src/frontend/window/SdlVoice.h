@@ -21,6 +21,8 @@ class TSdlVoice {
 
   // SDL's name of the talk key ("Tab").
   std::string KeyName() const;
+  // [Main] OpenMic=1: the voice itself starts and ends a sentence.
+  bool OpenMic() const { return openMic_; }
   // The talk key's events; true when the event was the talk key.
   bool Handle(const SDL_Event& e, TSession& session);
   // The pad's left trigger pressed or let go.
