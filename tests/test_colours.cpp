@@ -290,3 +290,42 @@ TEST_F(ColourScheme, LoadWithoutFileChangesNothing) {
   EXPECT_EQ(Colour::Capitol, 0x123456u);
   EXPECT_FALSE(fs::exists(ini_));
 }
+
+// The talk key is held by SDL's spelling of its name, whatever case the file uses; a
+// name no key has, or a key the game plays with, leaves Tab and says so on its line.
+TEST_F(ColourScheme, TalkKeyIsOneTheGameDoesNotPlayWith) {
+  struct Case {
+    const char* named;  // null: no TalkKey line
+    const char* held;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {nullptr, "Tab", ""},
+      {"F5", "F5", ""},
+      {"left ctrl", "Left Ctrl", ""},
+      {"CAPSLOCK", "CapsLock", ""},
+      {"Space", "Tab", "line 3: TalkKey=Space is a key the game plays with, so Tab talks"},
+      {"b", "Tab", "line 3: TalkKey=b is a key the game plays with, so Tab talks"},
+      {"F9", "Tab", "line 3: TalkKey=F9 is a key the game plays with, so Tab talks"},
+      {"Left Shift", "Tab", "line 3: TalkKey=Left Shift is a key the game plays with, so Tab talks"},
+      {"Keypad 5", "Tab", "line 3: TalkKey=Keypad 5 is a key the game plays with, so Tab talks"},
+      {"Banana", "Tab", "line 3: TalkKey=Banana names no key, so Tab talks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named ? c.named : "(none)");
+    WriteWithScheme(c.named ? std::string("C64\r\nTalkKey=") + c.named : "C64");
+    LoadColourScheme();
+    EXPECT_EQ(VoiceSettings().TalkKey, c.held);
+    const std::string message = TakeSettingsMessage();
+    if (*c.problem) EXPECT_NE(message.find(c.problem), std::string::npos) << message;
+    else EXPECT_EQ(message, "");
+    ExpectScheme(false);
+  }
+  // After a problem of the colours', which the report's end speaks of.
+  WriteWithScheme("Missing\r\nTalkKey=Return");
+  LoadColourScheme();
+  const std::string message = TakeSettingsMessage();
+  EXPECT_NE(message.find("names no section of colours; the C64 colours are used. (1 more line with problems.)"),
+            std::string::npos)
+      << message;
+}

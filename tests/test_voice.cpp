@@ -14,6 +14,7 @@
 #include "replay/ShiftLog.h"
 #include "sim/Airplane.h"
 #include "sim/Radar.h"
+#include "voice/Activity.h"
 #include "voice/Listener.h"
 #include "voice/Recogniser.h"
 #include "voice/Voice.h"
@@ -361,4 +362,64 @@ TEST(Voice, HeardBetweenTicksNeverWaitedFor) {
   EXPECT_TRUE(listener.Deliver(s.Game()));
   EXPECT_FALSE(listener.Understood());
   EXPECT_EQ(s.Game().GetRadar()->StatusLine, voice::SayAgain);
+}
+
+namespace {
+
+// What an open microphone's voice activity made of the frames: each sentence's frames.
+struct TSentences : voice::TVoiceActivity::TSink {
+  std::vector<std::vector<std::int16_t>> Said;
+  bool Open = false;
+  void Start() override {
+    EXPECT_FALSE(Open);
+    Open = true;
+    Said.emplace_back();
+  }
+  void Frames(const std::int16_t* p, std::size_t n) override {
+    ASSERT_TRUE(Open);
+    Said.back().insert(Said.back().end(), p, p + n);
+  }
+  void End() override {
+    EXPECT_TRUE(Open);
+    Open = false;
+  }
+};
+
+// A second's worth of samples at 16 kHz: silence, faint hiss or a voice-loud tone.
+void Append(std::vector<std::int16_t>& to, double seconds, int amplitude) {
+  const std::size_t n = std::size_t(seconds * voice::SampleRate);
+  for (std::size_t i = 0; i < n; ++i) to.push_back(std::int16_t(amplitude * ((to.size() % 16) < 8 ? 1 : -1)));
+}
+
+}  // namespace
+
+// A sentence starts after 100 ms of voice and keeps the 300 ms before its start; it
+// ends after 700 ms of quiet, so a shorter pause within it stays inside; faint noise
+// and a click start none. However the frames are cut, the sentence is the same.
+TEST(Voice, OpenMicrophoneCutsSentencesWhereTheVoiceIs) {
+  std::vector<std::int16_t> audio;
+  Append(audio, 1.0, 0);
+  Append(audio, 0.5, 500);   // below the level
+  Append(audio, 0.05, 3000); // a click
+  Append(audio, 0.5, 0);
+  const std::size_t voiceAt = audio.size();
+  Append(audio, 0.6, 3000);
+  Append(audio, 0.4, 0);     // a pause between words
+  Append(audio, 0.6, 3000);
+  const std::size_t voiceEnd = audio.size();
+  Append(audio, 1.5, 0);
+  const std::size_t startedAt = voiceAt + voice::SampleRate / 10;
+  const std::size_t endedAt = voiceEnd + voice::SampleRate * 7 / 10;
+  const std::vector<std::int16_t> sentence(audio.begin() + long(startedAt - voice::SampleRate * 3 / 10),
+                                           audio.begin() + long(endedAt));
+  for (const std::size_t cut : {std::size_t(1024), std::size_t(37), audio.size()}) {
+    SCOPED_TRACE(cut);
+    voice::TVoiceActivity activity;
+    TSentences sink;
+    for (std::size_t at = 0; at < audio.size(); at += cut)
+      activity.Feed(audio.data() + at, std::min(cut, audio.size() - at), sink);
+    EXPECT_FALSE(sink.Open);
+    ASSERT_EQ(sink.Said.size(), 1u);
+    EXPECT_TRUE(sink.Said[0] == sentence) << sink.Said[0].size() << " samples, not " << sentence.size();
+  }
 }

@@ -5,8 +5,10 @@ test holds the talk key (Tab) from one pause to the next, and the page's recogni
 must issue the clearance with exactly the log lines the native driver's `voice`
 writes for the same WAV. Then the same with the server shut down and the page
 reloaded: the recogniser, fetched once, works offline. A browser with no microphone
-turns voice off with one line and plays on. Prints the time from the talk
-key's release to the words on the page (the game acts on them at its next tick).
+turns voice off with one line and plays on. The page honours the settings file as the
+window does: with TalkKey=F5 that key talks and Tab no longer does; with OpenMic=1 the
+sentence issues the clearance with no key held; with Voice=0 voice stays off. Prints the time from the talk key's
+release to the words on the page (the game acts on them at its next tick).
 
     web_voice.py PROGRAM WEB_DIR [--shots DIR]
 
@@ -35,6 +37,9 @@ SENTENCE = "United six three seven, climb to three thousand."
 # The recogniser's words for it, as the game's grammar spells them.
 WORDS = "united six three seven climb to three thousand"
 QUIET, LOUD = 0.003, 0.02  # the microphone's RMS level in silence and in speech
+# The page's settings file in its stored home folder.
+SETTINGS = "/home/web_user/.config/tarmivo/Tarmivo.ini"
+VIRTUAL_KEYS = {"Tab": 9, "F5": 116}
 
 
 def make_recording(folder):
@@ -89,24 +94,28 @@ def wait_level(browser, done, seconds, what, hold=0.0):
     fail("the microphone never went " + what, browser)
 
 
-def speak(browser):
-    """Holds Tab over one whole sentence of the looping recording: pressed in the
-    pause after a sentence, let go in the pause after the next. A pause is longer
+def key_event(browser, kind, key):
+    vk = VIRTUAL_KEYS[key]
+    browser.send("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": key,
+                                            "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk})
+
+
+def speak(browser, key):
+    """Holds the talk key over one whole sentence of the looping recording: pressed in
+    the pause after a sentence, let go in the pause after the next. A pause is longer
     than the comma's within the sentence."""
     pause = 0.8
     wait_level(browser, lambda v: v > LOUD, 10, "loud")
     wait_level(browser, lambda v: v < QUIET, 10, "quiet after speech", pause)
-    browser.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Tab", "code": "Tab",
-                                            "windowsVirtualKeyCode": 9, "nativeVirtualKeyCode": 9})
+    key_event(browser, "rawKeyDown", key)
     wait_level(browser, lambda v: v > LOUD, 10, "loud while talking")
     wait_level(browser, lambda v: v < QUIET, 10, "quiet after the sentence", pause)
-    browser.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Tab", "code": "Tab",
-                                            "windowsVirtualKeyCode": 9, "nativeVirtualKeyCode": 9})
+    key_event(browser, "keyUp", key)
 
 
-def turn_voice_on(browser):
+def turn_voice_on(browser, key="Tab"):
     """The first press of the talk key fetches the recogniser and opens the microphone."""
-    browser.press("Tab")
+    browser.press(key)
     browser.wait_for("window.tarmivo.voice().state !== 'loading'", timeout=60)
     state = browser.evaluate("window.tarmivo.voice().state")
     if state != "ready":
@@ -114,18 +123,22 @@ def turn_voice_on(browser):
             "document.getElementById('message').textContent") + ")", browser)
 
 
-def play_sentence(browser, step):
-    """From the shift's start: the keys, then the sentence; the log lines it added and
-    the recogniser's time from the end of speech to its words."""
+def start_shift(browser, step):
     for line in KEYS:
         kind, arg = line.split(" ", 1)
         if kind == "tick":
             step(int(arg))
         else:
             browser.press({"enter": "Enter"}.get(arg, arg))
+
+
+def play_sentence(browser, step, key="Tab"):
+    """From the shift's start: the keys, then the sentence; the log lines it added and
+    the recogniser's time from the end of speech to its words."""
+    start_shift(browser, step)
     before = browser.evaluate("window.tarmivo.log()")
     heard_count = browser.evaluate("window.tarmivo.voice().count")
-    speak(browser)
+    speak(browser, key)
     browser.wait_for("window.tarmivo.voice().count > %d" % heard_count, timeout=30)
     voice = browser.evaluate("window.tarmivo.voice()")
     if voice["heard"] != WORDS:
@@ -135,6 +148,79 @@ def play_sentence(browser, step):
     if after[:len(before)] != before:
         fail("the log changed before the sentence", browser)
     return after[len(before):], voice
+
+
+def with_settings(browser, url, lines):
+    """The page's stored settings file gains these lines under [Main]; the page is
+    loaded again, as a player's next visit would read them."""
+    browser.evaluate("""(() => {
+      const path = %s;
+      const text = FS.readFile(path, {encoding: 'utf8'});
+      FS.writeFile(path, text.replace(/\\[Main\\]\\r?\\n/, found => found + %s));
+      Module.tarmivoPage.storeFile(path);
+      return window.tarmivo.whenSaved();
+    })()""" % (json.dumps(SETTINGS), json.dumps("".join(line + "\r\n" for line in lines))))
+    browser.navigate(url)
+    wait_ready(browser)
+
+
+def settings(browser_class, args, expected, folder):
+    """TalkKey=F5: F5 talks, Tab does nothing, the help names F5. Then OpenMic=1: the
+    recording's sentence issues the clearance with no key held (one press opens the
+    microphone, as the browser wants a player's act before it). Then Voice=0: voice
+    stays off."""
+    server = serve(args.web_dir)
+    url = "http://127.0.0.1:%d/index.html?seed=%d&test=1" % (server.server_address[1], SEED)
+    browser = browser_class(log=open(os.path.join(folder, "chromium-settings.log"), "w"))
+    step = functools.partial(step_game, browser)
+    shot = functools.partial(keep_shot, browser, args.shots)
+    try:
+        browser.open_page()
+        browser.navigate(url)
+        wait_ready(browser)
+        with_settings(browser, url, ["TalkKey=F5"])
+        browser.press("Tab")
+        if browser.evaluate("window.tarmivo.voice().state") != "off":
+            fail("with TalkKey=F5, Tab still turned voice on", browser)
+        turn_voice_on(browser, "F5")
+        lines, _ = play_sentence(browser, step, "F5")
+        if lines != expected:
+            fail("with TalkKey=F5, the log lines %s differ from the native %s" % (lines, expected), browser)
+        browser.press("F1")
+        shot("voice-help-f5")
+
+        with_settings(browser, url, ["OpenMic=1"])
+        start_shift(browser, step)
+        before = browser.evaluate("window.tarmivo.log()")
+        browser.press("F5")
+        browser.wait_for("window.tarmivo.voice().state !== 'loading'", timeout=60)
+        # A sentence the microphone came in on halfway may be heard first: it is
+        # refused and changes nothing.
+        browser.wait_for("window.tarmivo.voice().heard === %s" % json.dumps(WORDS), timeout=60)
+        if browser.evaluate("window.tarmivo.voice().talking"):
+            fail("with OpenMic=1, the page still talks after the sentence", browser)
+        step(1)
+        lines = browser.evaluate("window.tarmivo.log()")[len(before):]
+        if lines != expected:
+            fail("with OpenMic=1, the log lines %s differ from the native %s" % (lines, expected), browser)
+        shot("voice-open-mic")
+
+        # Voice=0: talking (as the pad's trigger does it; F5 is the browser's own key
+        # again) turns nothing on, the page says nothing of it, and no Talk button shows.
+        with_settings(browser, url, ["Voice=0"])
+        line = browser.evaluate("document.getElementById('message').textContent")
+        browser.evaluate("window.tarmivo.talk(true), window.tarmivo.talk(false)")
+        if browser.evaluate("window.tarmivo.voice().state") != "off":
+            fail("with Voice=0, talking turned voice on", browser)
+        if browser.evaluate("document.getElementById('message').textContent") != line:
+            fail("with Voice=0, the page spoke of voice", browser)
+        if not browser.evaluate("document.querySelector('button[data-action=\"talk\"]').hidden"):
+            fail("with Voice=0, the page offers its Talk button", browser)
+    except DevToolsError as e:
+        fail(str(e), browser)
+    finally:
+        browser.close()
+        server.shutdown()
 
 
 def no_microphone(web_dir, folder):
@@ -229,6 +315,7 @@ def main():
     finally:
         browser.close()
         server.shutdown()
+    settings(MicrophoneBrowser, args, expected, folder)
     no_microphone(args.web_dir, folder)
     print("web_voice:", json.dumps(figures))
     print("web_voice: ok")

@@ -183,9 +183,12 @@ bool TSession::SetVoiceOn(bool on) {
     voiceToldWhy_ = true;
     return false;
   }
-  if (on && !voiceToldHow_ && game) Tell(*game, "voice on: hold " + TalkKeyName + " and talk");
+  if (on && !voiceToldHow_ && game)
+    Tell(*game, TalkOpenMic ? std::string("voice on: microphone open, talk")
+                            : "voice on: hold " + TalkKeyName + " and talk");
   if (on) voiceToldHow_ = true;
   if (game) game->TalkKey = on ? TalkKeyName : "";
+  if (game) game->TalkOpen = on && TalkOpenMic;
   return true;
 }
 

@@ -136,8 +136,10 @@ class TSession {
   // without a recogniser leaves it off and says why, once; the first time it comes
   // on, one line says how to talk.
   bool SetVoiceOn(bool on);
-  // The push-to-talk key's name as the player knows it, for the help and the hint.
+  // The push-to-talk key's name as the player knows it, for the help and the hint;
+  // TalkOpenMic: the front end listens without it (the key only turns voice on).
   std::string TalkKeyName = "Tab";
+  bool TalkOpenMic = false;
   // The front end cannot hear the player (no microphone): voice goes off, saying why
   // once.
   void VoiceUnavailable(const std::string& why);

@@ -623,7 +623,8 @@ void TGame::StartTraining() {
   log_->JournalEnabled = false;
   log_->LogStart(radar_->MapName, radar_->StartTimeOfDay);
   log_->JournalEnabled = journal;
-  training_ = std::make_unique<TTraining>(*radar_, [this] { return Device(); }, [this] { return TalkKey; });
+  training_ = std::make_unique<TTraining>(*radar_, [this] { return Device(); }, [this] { return TalkKey; },
+                                          [this] { return TalkOpen; });
   SetState(gsShift);
 }
 

@@ -174,8 +174,10 @@ class TGame : public TShiftEvaluation {
   // else the keyboard's. Every text that tells the player what to press asks here.
   TDevice Device() const { return PadUsed ? TDevice::Pad : TouchUsed ? TDevice::Touch : TDevice::Keys; }
   // The push-to-talk key's name while the player speaks clearances (empty while voice
-  // is off): the shift's help then lists what can be said.
+  // is off): the shift's help then lists what can be said. TalkOpen: the microphone
+  // listens without the key ([Main] OpenMic=1), which then only turned it on.
   std::string TalkKey;
+  bool TalkOpen = false;
   // A spoken sentence the game will not act on: during a shift the status line gives
   // the answer, and a lesson waiting for a sentence hints.
   void Misheard(const std::string& answer);

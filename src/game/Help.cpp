@@ -276,7 +276,8 @@ void TGame::DrawHelp() const {
   if (!TalkKey.empty() && helpFrom_ == gsShift) {
     // While the player speaks to the pilots, what can be said takes the score's place.
     const std::string key = Buttons::Talk(Device(), TalkKey);
-    DrawSmallText(c, Left, y, "SPEAKING, " + key + " HELD", heading);
+    DrawSmallText(c, Left, y, TalkOpen ? std::string("SPEAKING, MICROPHONE OPEN") : "SPEAKING, " + key + " HELD",
+                  heading);
     y += Pitch;
     for (const char* line : {"BRAVO OR DELTA 123, THEN ONE OR BOTH:", "TURN LEFT HEADING 270, HOLD RIGHT AT",
                              "VOR, DESCEND TO 2000, CLEARED TO LAND.", "OR: SAY HEADING AND ALTITUDE, CANCEL"}) {

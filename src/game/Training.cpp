@@ -109,7 +109,9 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
       return {"BY HAND: " + B::Select(d, a) + ", RIGHT TWICE,", "THEN " + std::string(B::Issue(d)) + "."};
     std::string word = PhoneticWord(t.letters_[0]);
     for (char& c : word) c = char(c - 'a' + 'A');
-    return {"HOLD " + B::Talk(d, t.talkKey_()) + " AND SPEAK TO " + a + ":", word + ", TURN RIGHT HEADING 270."};
+    // An open microphone hears without the key.
+    const std::string hold = t.talkOpen_ && t.talkOpen_() ? "" : "HOLD " + B::Talk(d, t.talkKey_()) + " AND ";
+    return {hold + "SPEAK TO " + a + ":", word + ", TURN RIGHT HEADING 270."};
   };
 
   static const std::vector<TStep> steps = {
@@ -423,7 +425,8 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
            return V::Hinted([](const TTraining& t, TDevice d) -> TLines {
              // Voice gone since: the lesson's own text, by hand.
              if (!t.Talking()) return Steps()[size_t(t.step_)].Text(t, d);
-             return {"NOT CAUGHT: HOLD " + B::Talk(d, t.talkKey_()) + " AGAIN,", turnByVoice(t, d)[1],
+             const std::string again = t.talkOpen_ && t.talkOpen_() ? "SPEAK" : "HOLD " + B::Talk(d, t.talkKey_());
+             return {"NOT CAUGHT: " + again + " AGAIN,", turnByVoice(t, d)[1],
                      "OR " + B::Select(d, t.Letter(0)) + ", RIGHT TWICE, " + B::Issue(d) + "."};
            });
          const TAirplane* p = t.Plane(0);
@@ -460,8 +463,9 @@ const std::vector<TTraining::TStep>& TTraining::Steps() {
   return steps;
 }
 
-TTraining::TTraining(TRadar& radar, std::function<TDevice()> device, std::function<std::string()> talkKey)
-    : radar_(radar), device_(std::move(device)), talkKey_(std::move(talkKey)) {
+TTraining::TTraining(TRadar& radar, std::function<TDevice()> device, std::function<std::string()> talkKey,
+                     std::function<bool()> talkOpen)
+    : radar_(radar), device_(std::move(device)), talkKey_(std::move(talkKey)), talkOpen_(std::move(talkOpen)) {
   Go(0);
 }
 

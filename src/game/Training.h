@@ -61,7 +61,9 @@ class TTraining {
   // device: whose buttons the texts name, asked whenever they are read. talkKey: the
   // push-to-talk key's name while the game hears the player, empty while it does not
   // (no microphone, no recogniser, voice off); without it the player is never heard.
-  TTraining(TRadar& radar, std::function<TDevice()> device, std::function<std::string()> talkKey = nullptr);
+  // talkOpen: the microphone hears without the key.
+  TTraining(TRadar& radar, std::function<TDevice()> device, std::function<std::string()> talkKey = nullptr,
+            std::function<bool()> talkOpen = nullptr);
 
   int Lesson() const;  // 1 .. Lessons()
   // LessonCount, and the spoken lesson while the player can talk or once it was
@@ -116,6 +118,7 @@ class TTraining {
   TRadar& radar_;
   std::function<TDevice()> device_;
   std::function<std::string()> talkKey_;
+  std::function<bool()> talkOpen_;
   // The spoken lesson was begun, or passed by while the player could not talk.
   bool spoken_ = false, skipped_ = false;
   int step_ = 0;

@@ -11,6 +11,7 @@
 #include "base/Quote.h"
 #include "platform/SafeFile.h"
 #include "platform/DataFiles.h"
+#include "ui/TalkKey.h"
 
 // name, C64 value, ATARI value; the order is the settings file's.
 #define TARMIVO_COLOUR_ROLES(X)              \
@@ -202,7 +203,21 @@ void LoadColourScheme() {
   RumbleFlag() = !ini.ValueExists("Main", "Rumble") || ini.ReadString("Main", "Rumble", "") != "0";
   TVoiceSettings& voice = VoiceStorage();
   voice.Enabled = !ini.ValueExists("Main", "Voice") || ini.ReadString("Main", "Voice", "") != "0";
-  voice.TalkKey = ini.ReadString("Main", "TalkKey", voice.TalkKey);
+  // The window and the page hold the key by SDL's own spelling of its name.
+  voice.TalkKey = DefaultTalkKey().Name;
+  std::string talkProblem;
+  if (ini.ValueExists("Main", "TalkKey")) {
+    const std::string named = ini.ReadString("Main", "TalkKey", "");
+    const TKeyName* key = KeyNamed(named);
+    if (!key) talkProblem = "TalkKey=" + QuoteLine(named) + " names no key";
+    else if (key->Plays) talkProblem = "TalkKey=" + QuoteLine(named) + " is a key the game plays with";
+    else voice.TalkKey = key->Name;
+    if (!talkProblem.empty()) talkProblem += ", so " + voice.TalkKey + " talks";
+  }
+  // Said after the colours' problems, which decide the consequence the report ends with.
+  auto reportTalkKey = [&] {
+    if (!talkProblem.empty()) report.Add(ini.LineOf("Main", "TalkKey"), talkProblem);
+  };
   voice.OpenMic = ini.ReadString("Main", "OpenMic", "") == "1";
   const std::string scheme = ini.ReadString("Main", "ColorScheme", "");
   ColourSchemeName = scheme == "ATARI" ? "ATARI" : "C64";
@@ -212,6 +227,7 @@ void LoadColourScheme() {
     if (line == 0) report.Add(0, "[Main] has no ColorScheme");
     else if (scheme.empty()) report.Add(line, "ColorScheme is empty");
     else report.Add(line, "ColorScheme=" + QuoteLine(scheme) + " names no section of colours");
+    reportTalkKey();
     report.Publish("the C64 colours are used");
     return;
   }
@@ -236,6 +252,7 @@ void LoadColourScheme() {
       *role.Value = TColor(number);
     }
   }
+  reportTalkKey();
   report.Publish("");
 }
 

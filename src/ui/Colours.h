@@ -80,8 +80,9 @@ bool GameVolumeAsked();
 // with any other value, pads rumble. Like Volume, the key is the player's to add.
 bool RumbleWanted();
 // Spoken clearances, from [Main]: Voice=0 turns them off; TalkKey names the push-to-talk
-// key (SDL's key name, "Tab" unless set); OpenMic=1 listens without the key, a
-// sentence starting and ending where the voice does.
+// key (held here by SDL's own name, TalkKey.h: "Tab" unless the file names another key
+// that the game does not play with); OpenMic=1 listens without the key, a sentence
+// starting and ending where the voice does.
 struct TVoiceSettings {
   bool Enabled = true;
   std::string TalkKey = "Tab";

@@ -177,7 +177,7 @@ class Browser:
         "Enter": (13, "Enter", "\r"), "Escape": (27, "Escape", None), "Tab": (9, "Tab", None),
         "ArrowLeft": (37, "ArrowLeft", None), "ArrowUp": (38, "ArrowUp", None),
         "ArrowRight": (39, "ArrowRight", None), "ArrowDown": (40, "ArrowDown", None),
-        "F1": (112, "F1", None), "Space": (32, "Space", " "),
+        "F1": (112, "F1", None), "F5": (116, "F5", None), "Space": (32, "Space", " "),
     }
 
     def press(self, key):

@@ -38,6 +38,8 @@
 #include "report/Picture.h"
 #include "ui/FilePicker.h"
 #include "ui/Colours.h"
+#include "ui/TalkKey.h"
+#include "voice/Activity.h"
 #include "voice/Voice.h"
 
 namespace {
@@ -350,7 +352,24 @@ class TWebGame {
   void VoiceStatus(bool on, bool listening) {
     voiceOn_ = on;
     listening_ = on && listening;
-    session_->Game().TalkKey = on ? "Tab" : "";
+    session_->Game().TalkKey = on ? VoiceSettings().TalkKey : "";
+    session_->Game().TalkOpen = on && VoiceSettings().OpenMic;
+  }
+  // An open microphone's frames, as they come: the sentences in them, each step
+  // written into `steps` ("start", a count of samples that are now in `frames`, "end").
+  void Listen(const std::int16_t* samples, std::size_t count, TJson& steps, std::vector<std::int16_t>& frames) {
+    struct TSteps : voice::TVoiceActivity::TSink {
+      TJson& steps;
+      std::vector<std::int16_t>& frames;
+      TSteps(TJson& s, std::vector<std::int16_t>& f) : steps(s), frames(f) {}
+      void Start() override { steps.Value(std::string("start")); }
+      void Frames(const std::int16_t* p, std::size_t n) override {
+        frames.insert(frames.end(), p, p + n);
+        steps.Value(int(n));
+      }
+      void End() override { steps.Value(std::string("end")); }
+    } sink(steps, frames);
+    activity_.Feed(samples, count, sink);
   }
   const std::string& LastHeard() const { return lastHeard_; }
   bool LastUnderstood() const { return lastUnderstood_; }
@@ -505,10 +524,12 @@ class TWebGame {
   bool lastUnderstood_ = false;
   bool voiceOn_ = false;
   bool listening_ = false;
+  voice::TVoiceActivity activity_;
 };
 
 std::unique_ptr<TWebGame> g_game;
 std::string g_answer;  // the text the last hook returned; valid until the next call
+std::vector<std::int16_t> g_listened;  // the open microphone's frames web_voice_listen passed on
 
 }  // namespace
 
@@ -682,6 +703,39 @@ EMSCRIPTEN_KEEPALIVE void web_voice_heard(const char* words, double confidence) 
 EMSCRIPTEN_KEEPALIVE void web_voice_status(int on, int listening) {
   if (g_game) g_game->VoiceStatus(on != 0, listening != 0);
 }
+// What the settings file says of voice: {enabled, openMic, talkKey: {name, code, key}}
+// (the talk key's SDL name, and its KeyboardEvent code and key for the page).
+EMSCRIPTEN_KEEPALIVE const char* web_voice_settings() {
+  const TVoiceSettings& settings = VoiceSettings();
+  const TKeyName* key = KeyNamed(settings.TalkKey);
+  if (!key) key = &DefaultTalkKey();
+  TJson j;
+  j.BeginObject();
+  j.Field("enabled", settings.Enabled);
+  j.Field("openMic", settings.OpenMic);
+  j.Key("talkKey");
+  j.BeginObject();
+  j.Field("name", std::string(key->Name));
+  j.Field("code", std::string(key->Code));
+  j.Field("key", std::string(key->Key));
+  j.EndObject();
+  j.EndObject();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
+// An open microphone's frames (16 kHz mono): the sentences found in them, as a JSON
+// array of steps in order: "start", a number of samples to take next from
+// web_voice_listened (which holds them until the next call), "end".
+EMSCRIPTEN_KEEPALIVE const char* web_voice_listen(const std::int16_t* samples, int count) {
+  g_listened.clear();
+  TJson j;
+  j.BeginArray();
+  if (g_game && samples && count > 0) g_game->Listen(samples, std::size_t(count), j, g_listened);
+  j.EndArray();
+  g_answer = j.Str();
+  return g_answer.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const std::int16_t* web_voice_listened() { return g_listened.data(); }
 // The last sentence the game acted on or refused: {heard, understood}.
 EMSCRIPTEN_KEEPALIVE const char* web_voice_last() {
   if (!g_game) return "null";

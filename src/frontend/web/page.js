@@ -364,21 +364,25 @@
 
   // ---- the voice ------------------------------------------------------------------
   //
-  // Push to talk: Tab (the window's talk key) or the Talk button held. The recogniser
-  // (voice-worker.js: pocketsphinx in a worker) and the microphone are set up the first
-  // time the player talks, never before, so a page that is never spoken to fetches
-  // none of it. The microphone's frames come through an AudioWorklet (voice-capture.js)
-  // at 16 kHz; the sentence heard goes to the game, which acts on it between ticks.
+  // Push to talk: the settings file's talk key ([Main] TalkKey, Tab unless set, as in
+  // the window) or the Talk button held. The recogniser (voice-worker.js: pocketsphinx
+  // in a worker) and the microphone are set up the first time the player talks, never
+  // before, so a page that is never spoken to fetches none of it. The microphone's
+  // frames come through an AudioWorklet (voice-capture.js) at 16 kHz; the sentence
+  // heard goes to the game, which acts on it between ticks. With [Main] OpenMic=1 the
+  // first press opens the microphone for good, and the game's own voice activity
+  // detection (the window's) cuts the sentences; [Main] Voice=0 keeps voice off.
 
   var voice = { state: 'off', worker: null, capture: null, context: null, grammar: null, talking: false,
                 level: 0, heard: null, confidence: 0, ms: null, count: 0, told: false,
-                releasedAt: 0, releaseToWordsMs: null, startedAt: 0, readyMs: null };
+                releasedAt: 0, releaseToWordsMs: null, startedAt: 0, readyMs: null,
+                settings: { enabled: true, openMic: false, talkKey: { name: 'Tab', code: 'Tab', key: 'Tab' } } };
   hooks.voice = function () {
     // heard: the recogniser's last words; game: what the game made of the last
     // sentence it was handed ({heard, understood}).
     return { state: voice.state, talking: voice.talking, level: voice.level, heard: voice.heard,
              confidence: voice.confidence, ms: voice.ms, count: voice.count,
-             releaseToWordsMs: voice.releaseToWordsMs, readyMs: voice.readyMs,
+             releaseToWordsMs: voice.releaseToWordsMs, readyMs: voice.readyMs, settings: voice.settings,
              game: running ? answer(Module._web_voice_last()) : null };
   };
 
@@ -429,10 +433,15 @@
     if ('serviceWorker' in navigator && window.location.protocol !== 'file:')
       navigator.serviceWorker.ready.then(function (r) { if (r.active) r.active.postMessage('keep-voice'); });
     if (!voice.told) {
-      var how = touchShown ? 'Talk (or Tab)' : padUsed ? 'Tab (or the left trigger)' : 'Tab';
-      message('Voice on: hold ' + how + ' and say, for example, "Bravo, climb to four thousand".');
+      var key = voice.settings.talkKey.name;
+      if (voice.settings.openMic)
+        message('Voice on: the microphone is open; say, for example, "Bravo, climb to four thousand".');
+      else
+        message('Voice on: hold ' + (touchShown ? 'Talk (or ' + key + ')' : padUsed ? key + ' (or the left trigger)' : key) +
+                ' and say, for example, "Bravo, climb to four thousand".');
     }
     voice.told = true;
+    if (voice.settings.openMic) voice.capture.port.postMessage({ open: true });
   }
 
   function voiceFromWorker(m) {
@@ -455,20 +464,40 @@
   // the frames and the end of a sentence as they were spoken.
   function voiceFromCapture(m) {
     if (m.level !== undefined) voice.level = m.level;
+    else if (m.open) listen(m.open);
     else voice.worker.postMessage(m, m.frames ? [m.frames.buffer] : []);
   }
 
-  function talk(down) {
-    if (!running) return;
-    // A browser may hold the microphone's audio context until the player's own act
-    // (a key, or a finger lifted): every press and release asks again.
-    if (voice.context && voice.context.state === 'suspended') voice.context.resume();
-    if (down === voice.talking) return;
-    if (voice.state === 'off' && down) voiceStart();
-    if (voice.state !== 'ready') return;
-    voice.talking = down;
-    Module._web_voice_status(1, down ? 1 : 0);
-    if (down) {
+  // The open microphone's frames through the game's voice activity detection, which
+  // says where a sentence starts and ends; the sentence goes on to the worker as a
+  // held talk key's would.
+  function listen(frames) {
+    if (!running || voice.state !== 'ready') return;
+    var ptr = Module._malloc(frames.length * 2);
+    HEAPU8.set(new Uint8Array(frames.buffer, frames.byteOffset, frames.length * 2), ptr);
+    var steps = answer(Module._web_voice_listen(ptr, frames.length));
+    Module._free(ptr);
+    var from = Module._web_voice_listened();
+    steps.forEach(function (step) {
+      if (step === 'start') {
+        sentence(true);
+        voice.worker.postMessage({ start: true });
+      } else if (step === 'end') {
+        sentence(false);
+        voice.worker.postMessage({ end: true });
+      } else {
+        var chunk = new Int16Array(HEAPU8.buffer.slice(from, from + step * 2));
+        from += step * 2;
+        voice.worker.postMessage({ frames: chunk }, [chunk.buffer]);
+      }
+    });
+  }
+
+  // A sentence begins or ends, by the talk key or by the voice itself.
+  function sentence(begins) {
+    voice.talking = begins;
+    Module._web_voice_status(1, begins ? 1 : 0);
+    if (begins) {
       // The grammar follows the scope: sent again only when the aircraft changed.
       var grammar = UTF8ToString(Module._web_voice_grammar());
       if (grammar !== voice.grammar) {
@@ -479,15 +508,45 @@
     } else {
       voice.releasedAt = performance.now();
     }
+  }
+
+  function talk(down) {
+    if (!running || !voice.settings.enabled) return;
+    // A browser may hold the microphone's audio context until the player's own act
+    // (a key, or a finger lifted): every press and release asks again.
+    if (voice.context && voice.context.state === 'suspended') voice.context.resume();
+    if (voice.state === 'off' && down) voiceStart();
+    // An open microphone: the first press has opened it, and the voice talks.
+    if (voice.settings.openMic) return;
+    if (down === voice.talking) return;
+    if (voice.state !== 'ready') return;
+    sentence(down);
     voice.capture.port.postMessage({ talk: down });
   }
   hooks.talk = talk;
 
+  // The talk key by its place on the keyboard (the code), or by its meaning where a
+  // browser gives no code.
   function onTalkKey(e) {
-    if (e.key !== 'Tab' || !gameHasFocus()) return false;
+    var key = voice.settings.talkKey;
+    if (!voice.settings.enabled || (e.code ? e.code !== key.code : e.key !== key.key) || !gameHasFocus())
+      return false;
     e.preventDefault();
     if (!e.repeat) talk(e.type === 'keydown');
     return true;
+  }
+
+  // What the settings file says of voice, and the page's own lines that name the keys.
+  function readVoiceSettings() {
+    voice.settings = answer(Module._web_voice_settings());
+    var keys = document.getElementById('talk-keys');
+    if (keys) {
+      keys.hidden = !voice.settings.enabled;
+      keys.textContent = voice.settings.talkKey.name + (voice.settings.openMic ? ': microphone on' : ' (hold): talk') +
+                         ' \u00b7 ';
+    }
+    var button = document.querySelector('button[data-action="talk"]');
+    if (button) button.hidden = !voice.settings.enabled;
   }
 
   // ---- touch controls ----------------------------------------------------------
@@ -991,6 +1050,7 @@
     });
     if (status !== 0) return;
     running = true;
+    readVoiceSettings();
     hooks.ready = true;
     // The first picture is on the canvas: once the browser has shown it, the sounds.
     window.requestAnimationFrame(function () { setTimeout(fetchSounds, 0); });

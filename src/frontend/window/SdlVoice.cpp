@@ -1,26 +1,33 @@
 #include "frontend/window/SdlVoice.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "app/Session.h"
 #include "ui/Colours.h"
+#include "voice/Activity.h"
 #include "voice/Listener.h"
 #include "voice/Recogniser.h"
 
 namespace {
 
-// Open microphone: a sentence starts after 100 ms above the level and ends after 700 ms
-// below it (the pause between two words is shorter).
-constexpr double VoiceLevel = 700;  // RMS of 16-bit samples, about -33 dBFS
-constexpr long StartAfter = voice::SampleRate / 10;
-constexpr long EndAfter = voice::SampleRate * 7 / 10;
+// An open microphone's sentences go to the session as if the talk key framed them.
+class TSessionSink : public voice::TVoiceActivity::TSink {
+ public:
+  explicit TSessionSink(TSession& session) : session_(session) {}
+  void Start() override { session_.TalkPressed(); }
+  void Frames(const std::int16_t* samples, std::size_t count) override { session_.TalkFrames(samples, count); }
+  void End() override { session_.TalkReleased(); }
+
+ private:
+  TSession& session_;
+};
 
 }  // namespace
 
 TSdlVoice::TSdlVoice() {
   const TVoiceSettings& s = VoiceSettings();
+  // The settings reader has checked the name (TalkKey.h): one the game plays with never
+  // comes here.
   talkKey_ = SDL_GetKeyFromName(s.TalkKey.c_str());
   if (talkKey_ == SDLK_UNKNOWN) talkKey_ = SDLK_TAB;
   openMic_ = s.OpenMic;
@@ -119,23 +126,7 @@ void TSdlVoice::Pump(TSession& session) {
     return;
   }
   if (!session.Voice() || !session.Voice()->On()) return;
-  // Voice activity, block by block of 10 ms.
-  constexpr std::size_t block = voice::SampleRate / 100;
-  for (std::size_t at = 0; at < frames.size(); at += block) {
-    const std::size_t n = std::min(block, frames.size() - at);
-    double sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += double(frames[at + i]) * frames[at + i];
-    const bool loud = std::sqrt(sum / double(n)) > VoiceLevel;
-    loud_ = loud ? loud_ + long(n) : 0;
-    quiet_ = loud ? 0 : quiet_ + long(n);
-    if (!talking_ && loud_ >= StartAfter) {
-      talking_ = true;
-      session.TalkPressed();
-    }
-    if (talking_) session.TalkFrames(frames.data() + at, n);
-    if (talking_ && quiet_ >= EndAfter) {
-      talking_ = false;
-      session.TalkReleased();
-    }
-  }
+  TSessionSink sink(session);
+  activity_.Feed(frames.data(), frames.size(), sink);
+  talking_ = activity_.Talking();
 }

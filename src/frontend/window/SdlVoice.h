@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "voice/Activity.h"
+
 class TSession;
 
 class TSdlVoice {
@@ -19,6 +21,8 @@ class TSdlVoice {
 
   // SDL's name of the talk key ("Tab").
   std::string KeyName() const;
+  // [Main] OpenMic=1: the voice itself starts and ends a sentence.
+  bool OpenMic() const { return openMic_; }
   // The talk key's events; true when the event was the talk key.
   bool Handle(const SDL_Event& e, TSession& session);
   // The pad's left trigger pressed or let go.
@@ -40,7 +44,5 @@ class TSdlVoice {
   bool talking_ = false;
   std::mutex mutex_;
   std::vector<std::int16_t> frames_;  // filled by SDL's audio thread
-  // Open microphone: how long the voice has been loud or quiet, in samples.
-  long loud_ = 0;
-  long quiet_ = 0;
+  voice::TVoiceActivity activity_;  // the open microphone's sentences
 };

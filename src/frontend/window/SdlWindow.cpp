@@ -339,6 +339,7 @@ int RunSdlWindow(const TWindowOptions& options) {
   auto owned = std::make_unique<TSession>(sessionOptions, std::move(services));
   TSession& session = *owned;
   session.TalkKeyName = talk.KeyName();
+  session.TalkOpenMic = talk.OpenMic();
 
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = Clock::now();

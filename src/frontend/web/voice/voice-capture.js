@@ -1,7 +1,8 @@
 // The microphone's frames for the recogniser, on the audio thread: the input at the
 // audio context's own rate, averaged down to 16 kHz mono 16-bit and posted in chunks
-// of about 50 ms while the talk key is held. The loudness is posted always, so the
-// page (and a test) can tell speech from silence.
+// of about 50 ms while the talk key is held, or all the time once the microphone is
+// open ({open: frames}: the page finds the sentences in them). The loudness is posted
+// always, so the page (and a test) can tell speech from silence.
 'use strict';
 var OUT_RATE = 16000;
 var CHUNK = 800;  // 50 ms at 16 kHz
@@ -14,13 +15,18 @@ class TarmivoCapture extends AudioWorkletProcessor {
     this.sum = 0;
     this.count = 0;
     this.talking = false;
+    this.open = false;
     this.out = new Int16Array(CHUNK);
     this.filled = 0;
     this.energy = 0;
     this.energyCount = 0;
     var self = this;
     this.port.onmessage = function (e) {
-      if (e.data.talk === true) {
+      if (e.data.open) {
+        self.open = true;
+        self.filled = 0;
+        self.phase = 0; self.sum = 0; self.count = 0;
+      } else if (e.data.talk === true) {
         self.talking = true;
         self.filled = 0;
         self.phase = 0; self.sum = 0; self.count = 0;
@@ -36,7 +42,8 @@ class TarmivoCapture extends AudioWorkletProcessor {
   flush() {
     if (this.filled === 0) return;
     var chunk = this.out.slice(0, this.filled);
-    this.port.postMessage({ frames: chunk }, [chunk.buffer]);
+    if (this.open) this.port.postMessage({ open: chunk }, [chunk.buffer]);
+    else this.port.postMessage({ frames: chunk }, [chunk.buffer]);
     this.filled = 0;
   }
 
@@ -48,7 +55,7 @@ class TarmivoCapture extends AudioWorkletProcessor {
       var x = channel[i];
       this.energy += x * x;
       ++this.energyCount;
-      if (!this.talking) continue;
+      if (!this.talking && !this.open) continue;
       // A box filter over each output sample's span of input: enough against aliasing
       // for speech whose useful band ends well below 8 kHz.
       this.sum += x;
