@@ -23,10 +23,7 @@ namespace {
 class TSphinx : public TRecogniser {
  public:
   explicit TSphinx(ps_decoder_t* decoder) : decoder_(decoder) {}
-  ~TSphinx() override {
-    tv_free(&sentence_);
-    ps_free(decoder_);
-  }
+  ~TSphinx() override { ps_free(decoder_); }
 
   bool SetGrammar(const std::string& jsgf) override {
     if (tv_set_jsgf(decoder_, "scope", jsgf.c_str()) < 0) {
@@ -38,17 +35,19 @@ class TSphinx : public TRecogniser {
   }
 
   void BeginUtterance() override {
-    if (hasGrammar_) tv_start(decoder_, &sentence_);
+    if (hasGrammar_) started_ = ps_start_utt(decoder_) >= 0;
   }
 
   void Feed(const std::int16_t* samples, std::size_t count) override {
-    tv_feed(decoder_, &sentence_, samples, count);
+    if (started_ && count) ps_process_raw(decoder_, samples, count, FALSE, FALSE);
   }
 
   THeard EndUtterance() override {
     THeard heard;
-    if (const char* words = tv_end(decoder_, &sentence_, &heard.Confidence)) heard.Words = words;
-    if (heard.Words.empty()) heard.Confidence = 0;
+    if (!started_) return heard;
+    started_ = false;
+    ps_end_utt(decoder_);
+    if (const char* words = tv_words(decoder_, &heard.Confidence)) heard.Words = words;
     return heard;
   }
 
@@ -57,7 +56,7 @@ class TSphinx : public TRecogniser {
  private:
   ps_decoder_t* decoder_;
   bool hasGrammar_ = false;
-  tv_sentence sentence_{};
+  bool started_ = false;
   std::string error_;
 };
 

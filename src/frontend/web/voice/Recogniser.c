@@ -10,7 +10,6 @@
 
 static ps_decoder_t *decoder;
 static cmd_ln_t *config;
-static tv_sentence sentence;
 static char heard[512];
 static int grammars;
 static double confidence;
@@ -41,24 +40,23 @@ EMSCRIPTEN_KEEPALIVE int vr_grammar(const char *jsgf) {
 
 EMSCRIPTEN_KEEPALIVE int vr_start(void) {
   heard[0] = 0;
-  return decoder ? tv_start(decoder, &sentence) : -1;
+  return decoder ? ps_start_utt(decoder) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE int vr_feed(const short *samples, int count) {
-  return decoder ? tv_feed(decoder, &sentence, samples, (size_t)count) : -1;
+  return decoder ? ps_process_raw(decoder, samples, (size_t)count, FALSE, FALSE) : -1;
 }
 
 /* The words heard, or "" when nothing of the grammar was. */
 EMSCRIPTEN_KEEPALIVE const char *vr_end(void) {
   heard[0] = 0;
   confidence = 0;
-  if (!decoder) return heard;
-  const char *hyp = tv_end(decoder, &sentence, &confidence);
+  if (!decoder || ps_end_utt(decoder) < 0) return heard;
+  const char *hyp = tv_words(decoder, &confidence);
   if (hyp) {
     strncpy(heard, hyp, sizeof heard - 1);
     heard[sizeof heard - 1] = 0;
   }
-  if (!heard[0]) confidence = 0;
   return heard;
 }
 
