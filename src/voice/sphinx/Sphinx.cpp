@@ -22,11 +22,11 @@ namespace {
 
 class TSphinx : public TRecogniser {
  public:
-  explicit TSphinx(ps_decoder_t* decoder) : decoder_(decoder) {}
-  ~TSphinx() override { ps_free(decoder_); }
+  explicit TSphinx(ps_decoder_t* decoder) { ear_.ps = decoder; }
+  ~TSphinx() override { tv_free(&ear_); }
 
   bool SetGrammar(const std::string& jsgf) override {
-    if (tv_set_jsgf(decoder_, "scope", jsgf.c_str()) < 0) {
+    if (tv_set_jsgf(ear_.ps, "scope", jsgf.c_str()) < 0) {
       error_ = "the recogniser refused the grammar";
       return false;
     }
@@ -35,28 +35,24 @@ class TSphinx : public TRecogniser {
   }
 
   void BeginUtterance() override {
-    if (hasGrammar_) started_ = ps_start_utt(decoder_) >= 0;
+    if (hasGrammar_) tv_start(&ear_);
   }
 
   void Feed(const std::int16_t* samples, std::size_t count) override {
-    if (started_ && count) ps_process_raw(decoder_, samples, count, FALSE, FALSE);
+    tv_feed(&ear_, samples, count);
   }
 
   THeard EndUtterance() override {
     THeard heard;
-    if (!started_) return heard;
-    started_ = false;
-    ps_end_utt(decoder_);
-    if (const char* words = tv_words(decoder_, &heard.Confidence)) heard.Words = words;
+    if (const char* words = tv_end(&ear_, &heard.Confidence)) heard.Words = words;
     return heard;
   }
 
   std::string Error() const override { return error_; }
 
  private:
-  ps_decoder_t* decoder_;
+  tv_ear ear_{};
   bool hasGrammar_ = false;
-  bool started_ = false;
   std::string error_;
 };
 

@@ -8,7 +8,7 @@
 
 #include "voice/sphinx/Decoder.h"
 
-static ps_decoder_t *decoder;
+static tv_ear ear;
 static cmd_ln_t *config;
 static char heard[512];
 static int grammars;
@@ -17,42 +17,42 @@ static double confidence;
 /* The model under /model (the worker's file system), with the dictionary of only
    the words the game's sentences use; the settings are the window's (Decoder.h). */
 EMSCRIPTEN_KEEPALIVE int vr_init(void) {
-  if (decoder) return 0;
+  if (ear.ps) return 0;
   config = tv_config("/model/en-us", "/model/voice.dict", "/dev/null");
   if (!config) return -1;
-  decoder = ps_init(config);
-  return decoder ? 0 : -2;
+  ear.ps = ps_init(config);
+  return ear.ps ? 0 : -2;
 }
 
 /* A JSGF grammar's text; the decoder searches only its sentences from now on. */
 EMSCRIPTEN_KEEPALIVE int vr_grammar(const char *jsgf) {
-  if (!decoder) return -1;
+  if (!ear.ps) return -1;
   char name[32];
   snprintf(name, sizeof name, "scope%d", ++grammars);
-  if (tv_set_jsgf(decoder, name, jsgf) < 0) return -2;
+  if (tv_set_jsgf(ear.ps, name, jsgf) < 0) return -2;
   /* The previous scope's search is of no more use. */
   if (grammars > 1) {
     snprintf(name, sizeof name, "scope%d", grammars - 1);
-    ps_unset_search(decoder, name);
+    ps_unset_search(ear.ps, name);
   }
   return 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int vr_start(void) {
   heard[0] = 0;
-  return decoder ? ps_start_utt(decoder) : -1;
+  return ear.ps ? tv_start(&ear) : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE int vr_feed(const short *samples, int count) {
-  return decoder ? ps_process_raw(decoder, samples, (size_t)count, FALSE, FALSE) : -1;
+  return ear.ps ? tv_feed(&ear, samples, (size_t)count) : -1;
 }
 
 /* The words heard, or "" when nothing of the grammar was. */
 EMSCRIPTEN_KEEPALIVE const char *vr_end(void) {
   heard[0] = 0;
   confidence = 0;
-  if (!decoder || ps_end_utt(decoder) < 0) return heard;
-  const char *hyp = tv_words(decoder, &confidence);
+  if (!ear.ps) return heard;
+  const char *hyp = tv_end(&ear, &confidence);
   if (hyp) {
     strncpy(heard, hyp, sizeof heard - 1);
     heard[sizeof heard - 1] = 0;
