@@ -26,10 +26,10 @@ SEEDS = (9, 25)
 
 
 def main():
-    for tool in ("espeak-ng", "sox"):
-        if not shutil.which(tool):
-            print(f"e2e_voice_first: {tool} is missing; skipped")
-            return 77
+    tool = mv.missing_tool(("espeak-ng", "sox"))
+    if tool:
+        print(f"e2e_voice_first: {tool} is missing; skipped")
+        return 77
     folder = tempfile.mkdtemp(prefix="tarmivo-voice-first-")
     failures = []
     try:

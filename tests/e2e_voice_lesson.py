@@ -62,10 +62,10 @@ def training(d):
 
 
 def main():
-    for tool in ("text2wave", "sox", "soxi"):
-        if not shutil.which(tool):
-            print(f"{tool} is missing; skipped")
-            return 77
+    tool = mv.missing_tool(("text2wave", "sox", "soxi"))
+    if tool:
+        print(f"{tool} is missing; skipped")
+        return 77
     folder = tempfile.mkdtemp(prefix="voice-lesson-")
     os.environ.update(HOME=os.path.join(folder, "home"), XDG_DATA_HOME=os.path.join(folder, "xdg"),
                       XDG_CONFIG_HOME=os.path.join(folder, "config"))

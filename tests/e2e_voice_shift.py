@@ -49,10 +49,10 @@ def keys(words):
 
 
 def main():
-    for tool in ("text2wave", "sox", "soxi"):
-        if not shutil.which(tool):
-            print(f"{tool} is missing; skipped")
-            return 77
+    tool = mv.missing_tool(("text2wave", "sox", "soxi"))
+    if tool:
+        print(f"{tool} is missing; skipped")
+        return 77
     folder = tempfile.mkdtemp(prefix="voice-shift-")
     try:
         # The keyboard's run, deciding the clearances as it goes.

@@ -15,6 +15,7 @@
 #include "sim/Airplane.h"
 #include "sim/FlightPlan.h"
 #include "sim/Radar.h"
+#include "support/Sessions.h"
 
 namespace {
 
@@ -33,13 +34,7 @@ std::string Describe(const std::vector<TPadStep>& steps) {
   return out;
 }
 
-TSessionOptions Quiet() {
-  TSessionOptions o;
-  o.Seed = 11;
-  o.Sound = false;
-  o.Journal = false;
-  return o;
-}
+TSessionOptions Quiet() { return QuietOptions(11); }
 
 // The letters a letter key selects now, in letter order.
 std::string Selectable(const TGame& g) {
@@ -52,11 +47,7 @@ std::string Selectable(const TGame& g) {
 }
 
 void ToShift(TSession& s) {
-  s.Activate();
-  s.Key(TKey::Enter);
-  s.Char('1', false);
-  s.Key(TKey::Enter);
-  while (Selectable(s.Game()).size() < 3) s.TimerEvent();
+  ToTraineeShift(s, [&] { return Selectable(s.Game()).size() >= 3; });
 }
 
 // Every letter from A to Z in the air.

@@ -18,6 +18,7 @@
 #include "voice/Listener.h"
 #include "voice/Recogniser.h"
 #include "voice/Voice.h"
+#include "support/Sessions.h"
 
 using voice::TIntent;
 using voice::TScope;
@@ -162,26 +163,15 @@ TEST(Voice, GrammarFollowsTheScope) {
 
 namespace {
 
-TSessionOptions Quiet() {
-  TSessionOptions o;
-  o.Seed = 5;
-  o.Sound = false;
-  o.Journal = false;
-  return o;
-}
+TSessionOptions Quiet() { return QuietOptions(5); }
 
 // A Trainee shift with at least two aircraft airborne.
 void ToShift(TSession& s) {
-  s.Activate();
-  s.Key(TKey::Enter);
-  s.Char('1', false);
-  s.Key(TKey::Enter);
-  auto airborne = [&] {
-    int n = 0;
-    for (const auto& a : voice::ScopeOf(s.Game())) n += a.Airborne;
-    return n;
-  };
-  while (airborne() < 2) s.TimerEvent();
+  ToTraineeShift(s, [&] {
+    int airborne = 0;
+    for (const auto& a : voice::ScopeOf(s.Game())) airborne += a.Airborne;
+    return airborne >= 2;
+  });
 }
 
 std::vector<std::string> LogOf(TSession& s) {

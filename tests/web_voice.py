@@ -253,6 +253,20 @@ def no_microphone(web_dir, folder):
         server.shutdown()
 
 
+def visit_and_speak(browser, url, step, expected, figures, when):
+    """A visit in which voice comes on and the recording issues the native log's lines;
+    its figures are named after `when` ("" or "offline, ")."""
+    browser.navigate(url)
+    wait_ready(browser)
+    turn_voice_on(browser)
+    figures[when + "first press to voice on (ms)"] = round(browser.evaluate("window.tarmivo.voice().readyMs"))
+    lines, voice = play_sentence(browser, step)
+    if lines != expected:
+        fail("%sthe page's log lines %s differ from the native %s" % (when, lines, expected), browser)
+    figures[when + "talk key up to words on the page (ms)"] = round(voice["releaseToWordsMs"], 1)
+    return voice
+
+
 def main():
     args = page_arguments()
     if not os.path.isfile(os.path.join(args.web_dir, "voice.wasm")):
@@ -276,15 +290,8 @@ def main():
     figures = {}
     try:
         browser.open_page()
-        browser.navigate(url)
-        wait_ready(browser)
-        turn_voice_on(browser)
-        figures["first press to voice on (ms)"] = round(browser.evaluate("window.tarmivo.voice().readyMs"))
-        lines, voice = play_sentence(browser, step)
-        if lines != expected:
-            fail("the page's log lines %s differ from the native %s" % (lines, expected), browser)
+        voice = visit_and_speak(browser, url, step, expected, figures, "")
         figures["decoder's last words (ms)"] = round(voice["ms"], 1)
-        figures["talk key up to words on the page (ms)"] = round(voice["releaseToWordsMs"], 1)
         shot("voice-issued")
         if browser.evaluate("window.tarmivo.voice().game") != {"heard": WORDS, "understood": True}:
             fail("the game did not say it understood: %s" % browser.evaluate("window.tarmivo.voice().game"),
@@ -301,14 +308,7 @@ def main():
                          timeout=30)
         server.shutdown()
         server.server_close()
-        browser.navigate(url)
-        wait_ready(browser)
-        turn_voice_on(browser)
-        figures["offline, first press to voice on (ms)"] = round(browser.evaluate("window.tarmivo.voice().readyMs"))
-        lines, voice = play_sentence(browser, step)
-        if lines != expected:
-            fail("offline, the page's log lines %s differ from the native %s" % (lines, expected), browser)
-        figures["offline, talk key up to words on the page (ms)"] = round(voice["releaseToWordsMs"], 1)
+        visit_and_speak(browser, url, step, expected, figures, "offline, ")
         shot("voice-offline")
     except DevToolsError as e:
         fail(str(e), browser)

@@ -59,6 +59,11 @@ UNRELATED = [
 ]
 
 
+def missing_tool(tools):
+    """The first of the speech tools that is not installed, or None."""
+    return next((t for t in tools if not shutil.which(t)), None)
+
+
 def heading_words(h):
     d = 360 if h == 0 else h * 45
     return f"{DIGITS[d // 100]} {DIGITS[d // 10 % 10]} {DIGITS[d % 10]}"
@@ -264,10 +269,10 @@ def main():
     ap.add_argument("--keep")
     ap.add_argument("--check", action="store_true")
     args = ap.parse_args()
-    for tool in ("espeak-ng", "text2wave", "sox", "soxi"):
-        if not shutil.which(tool):
-            print(f"measure-voice: {tool} is missing; skipped")
-            return SKIP
+    tool = missing_tool(("espeak-ng", "text2wave", "sox", "soxi"))
+    if tool:
+        print(f"measure-voice: {tool} is missing; skipped")
+        return SKIP
     folder = args.keep or tempfile.mkdtemp(prefix="measure-voice-")
     os.makedirs(folder, exist_ok=True)
     speaker = Speaker(folder)

@@ -188,12 +188,15 @@ bool Parse(const std::string& text, const TScope& scope, TIntent& intent) {
     return false;
   };
   TIntent out;
-  if (take("disregard") || take("cancel")) {
-    out.Kind = TIntent::kDisregard;
-    if (i != w.size()) return false;
+  // A disregard or the report is the whole rest of the sentence.
+  auto ending = [&](TIntent::TKind kind, bool fits) {
+    out.Kind = kind;
+    if (!fits || i != w.size()) return false;
     intent = out;
     return true;
-  }
+  };
+  auto disregard = [&] { return take("disregard") || take("cancel"); };
+  if (disregard()) return ending(TIntent::kDisregard, true);
   // Who: the longest name that matches, so that "delta three seven seven" is the
   // call sign and not the letter D.
   const TScopeAircraft* who = nullptr;
@@ -212,18 +215,8 @@ bool Parse(const std::string& text, const TScope& scope, TIntent& intent) {
   if (!who) return false;
   i = after;
   out.Letter = who->Letter;
-  if (take("say heading and altitude")) {
-    out.Kind = TIntent::kReport;
-    if (i != w.size() || !who->Airborne) return false;
-    intent = out;
-    return true;
-  }
-  if (take("disregard") || take("cancel")) {
-    out.Kind = TIntent::kDisregard;
-    if (i != w.size()) return false;
-    intent = out;
-    return true;
-  }
+  if (take("say heading and altitude")) return ending(TIntent::kReport, who->Airborne);
+  if (disregard()) return ending(TIntent::kDisregard, true);
   if (take("turn left heading")) {
     out.Lateral = latTurnLeft;
     if (!takeHeading(out.Heading)) return false;
